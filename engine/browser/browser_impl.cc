@@ -1,0 +1,105 @@
+#include "browser_impl.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine.h"
+#include "log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kDefaultFrameRate = 30;
+constexpr int kMaxFrameRate = 60;
+
+// The browser's paint rate: its own setting, else the process-wide QUORVANE_FRAME_RATE,
+// else the default; always within 1 to 60.
+int FrameRate(const CefBrowserSettings& settings) {
+  int rate = settings.windowless_frame_rate;
+  if (rate == 0) {
+    const char* setting = std::getenv("QUORVANE_FRAME_RATE");
+    rate = setting ? std::atoi(setting) : 0;
+  }
+  return rate == 0 ? kDefaultFrameRate : std::clamp(rate, 1, kMaxFrameRate);
+}
+
+class MainFrame : public CefFrame {
+ public:
+  explicit MainFrame(CefRefPtr<BrowserImpl> browser) : browser_(std::move(browser)) {}
+
+  void LoadURL(const CefString& url) override { browser_->LoadURL(url); }
+  bool IsMain() override { return true; }
+  std::int64_t GetIdentifier() override { return browser_->GetIdentifier(); }
+  CefRefPtr<CefBrowser> GetBrowser() override { return browser_.get(); }
+
+ private:
+  const CefRefPtr<BrowserImpl> browser_;
+  CEF_IMPLEMENT_REFCOUNTING(MainFrame);
+};
+
+}  // namespace
+
+BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, int identifier)
+    : identifier_(identifier), client_(std::move(client)) {}
+
+void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
+                       const CefBrowserSettings& settings) {
+  const CefRect rect = QueryViewRect();
+  view_ = std::make_unique<OffscreenView>(context, rect.width, rect.height, FrameRate(settings),
+                                          this);
+  view_->Load(url.ToString());
+}
+
+void BrowserImpl::Close() {
+  view_.reset();
+  client_ = nullptr;
+}
+
+CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() { return new MainFrame(this); }
+
+void BrowserImpl::LoadURL(const CefString& url) {
+  if (view_) view_->Load(url.ToString());
+}
+
+void BrowserImpl::WasResized() {
+  if (!view_) return;
+  const CefRect rect = QueryViewRect();
+  view_->Resize(rect.width, rect.height);
+}
+
+CefRect BrowserImpl::QueryViewRect() {
+  CefRect rect;
+  CefRefPtr<CefRenderHandler> handler = client_ ? client_->GetRenderHandler() : nullptr;
+  if (handler && !handler->GetViewRect(this, rect)) rect = CefRect();
+  return rect;
+}
+
+void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
+  CefRefPtr<CefRenderHandler> handler = client_ ? client_->GetRenderHandler() : nullptr;
+  if (!handler) return;
+  // Every frame is whole: the engine hands over complete buffers, not damaged parts.
+  const CefRenderHandler::RectList dirty = {CefRect(0, 0, width, height)};
+  CefRefPtr<BrowserImpl> keep_alive(this);
+  handler->OnPaint(this, PET_VIEW, dirty, pixels, width, height);
+}
+
+bool BrowserImpl::SendProcessMessage(cef_process_id_t, CefRefPtr<CefProcessMessage>) {
+  return false;
+}
+
+void BrowserImpl::OnUserMessage(WebKitUserMessage*) {}
+
+}  // namespace engine
+
+CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(const CefWindowInfo&,
+                                                        CefRefPtr<CefClient> client,
+                                                        const CefString& url,
+                                                        const CefBrowserSettings& settings,
+                                                        CefRefPtr<CefRequestContext>) {
+  engine::Engine* running = engine::Engine::Get();
+  if (!running) {
+    engine::Log("CreateBrowserSync: the engine is not initialised");
+    return nullptr;
+  }
+  return running->CreateBrowser(std::move(client), url, settings);
+}

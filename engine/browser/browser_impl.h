@@ -1,0 +1,45 @@
+// The browser object: CefBrowser and its host in one, backed by one off-screen view.
+#pragma once
+
+#include <memory>
+
+#include "cef_browser.h"
+#include "offscreen_view.h"
+
+namespace engine {
+
+class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenView::Delegate {
+ public:
+  BrowserImpl(CefRefPtr<CefClient> client, int identifier);
+
+  // Creates the view at the size the render handler answers and starts loading `url`.
+  void Open(WebKitWebContext* context, const CefString& url, const CefBrowserSettings& settings);
+  // Destroys the view and lets go of the client; the object stays valid but inert.
+  void Close();
+
+  // CefBrowser
+  CefRefPtr<CefBrowserHost> GetHost() override { return this; }
+  CefRefPtr<CefFrame> GetMainFrame() override;
+  int GetIdentifier() override { return identifier_; }
+  bool SendProcessMessage(cef_process_id_t target_process,
+                          CefRefPtr<CefProcessMessage> message) override;
+
+  // CefBrowserHost
+  CefRefPtr<CefBrowser> GetBrowser() override { return this; }
+  void WasResized() override;
+
+  void LoadURL(const CefString& url);
+
+ private:
+  void OnFrame(const void* pixels, int width, int height) override;
+  void OnUserMessage(WebKitUserMessage* message) override;
+  // Asks the client's render handler; an empty rectangle when there is none.
+  CefRect QueryViewRect();
+
+  const int identifier_;
+  CefRefPtr<CefClient> client_;
+  std::unique_ptr<OffscreenView> view_;
+  CEF_IMPLEMENT_REFCOUNTING(BrowserImpl);
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// The running engine of the browser process: one web context and the browsers made in it.
+#pragma once
+
+#include <wpe/webkit.h>
+
+#include <vector>
+
+#include "browser_impl.h"
+#include "gobject_ptr.h"
+
+namespace engine {
+
+class Engine {
+ public:
+  // The running engine, or null before CefInitialize and after CefShutdown.
+  static Engine* Get();
+
+  CefRefPtr<CefBrowser> CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,
+                                      const CefBrowserSettings& settings);
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+ private:
+  GObjectPtr<WebKitWebContext> context_;
+  // The engine keeps every browser open until it stops, whoever else lets go of it.
+  std::vector<CefRefPtr<BrowserImpl>> browsers_;
+  int next_browser_id_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "cef_string.h"
+
+namespace cef_string {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes one code point at data[i], advancing i; malformed input yields U+FFFD and
+// skips one byte, so that no valid sequence after it is lost.
+char32_t DecodeUtf8(const unsigned char* data, std::size_t size, std::size_t& i) {
+  const unsigned char lead = data[i];
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  std::size_t length;
+  char32_t code;
+  char32_t minimum;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, code = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, code = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, code = lead & 0x07, minimum = 0x10000;
+  } else {
+    ++i;
+    return kReplacement;
+  }
+  if (size - i < length) {
+    ++i;
+    return kReplacement;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!IsContinuation(data[i + k])) {
+      ++i;
+      return kReplacement;
+    }
+    code = (code << 6) | (data[i + k] & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    ++i;
+    return kReplacement;
+  }
+  i += length;
+  return code;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(const char* data, std::size_t size) {
+  std::u16string out;
+  out.reserve(size);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size;) {
+    const char32_t code = DecodeUtf8(bytes, size, i);
+    if (code < 0x10000) {
+      out += static_cast<char16_t>(code);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(const char16_t* data, std::size_t size) {
+  std::string out;
+  out.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    const char16_t unit = data[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size && data[i + 1] >= 0xDC00 &&
+        data[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (data[i + 1] - 0xDC00));
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      AppendUtf8(out, kReplacement);
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return out;
+}
+
+}  // namespace cef_string
+
+CefString::CefString(const char* utf8)
+    : text_(utf8 ? cef_string::Utf8ToUtf16(utf8, std::char_traits<char>::length(utf8))
+                 : std::u16string()) {}
+
+CefString::CefString(const std::string& utf8)
+    : text_(cef_string::Utf8ToUtf16(utf8.data(), utf8.size())) {}
+
+std::string CefString::ToString() const {
+  return cef_string::Utf16ToUtf8(text_.data(), text_.size());
+}
