@@ -44,6 +44,7 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
       },
       exportable_);
   web_view_.reset(webkit_web_view_new_with_context(view_backend, context));
+  g_signal_connect(web_view_.get(), "notify::uri", G_CALLBACK(UriChanged), this);
   g_signal_connect(web_view_.get(), "web-process-terminated", G_CALLBACK(WebProcessTerminated), this);
   g_signal_connect(web_view_.get(), "user-message-received", G_CALLBACK(UserMessageReceived), this);
 }
@@ -54,7 +55,14 @@ OffscreenView::~OffscreenView() {
 }
 
 void OffscreenView::Load(const std::string& uri) {
-  webkit_web_view_load_uri(web_view_.get(), uri.empty() ? "about:blank" : uri.c_str());
+  page_uri_ = uri.empty() ? "about:blank" : uri;
+  webkit_web_view_load_uri(web_view_.get(), page_uri_.c_str());
+}
+
+// The view forgets its address when its renderer dies, so the page's last one is kept here.
+void OffscreenView::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
+  const gchar* uri = webkit_web_view_get_uri(web_view);
+  if (uri && *uri) static_cast<OffscreenView*>(data)->page_uri_ = uri;
 }
 
 void OffscreenView::Resize(int width, int height) {
@@ -124,7 +132,7 @@ void OffscreenView::ScheduleReload() {
 gboolean OffscreenView::ReloadAfterCrash(gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
   view->reload_source_ = 0;
-  webkit_web_view_reload(view->web_view_.get());
+  webkit_web_view_load_uri(view->web_view_.get(), view->page_uri_.c_str());
   return G_SOURCE_REMOVE;
 }
 

@@ -45,6 +45,7 @@ class OffscreenView {
 
  private:
   static void ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer);
+  static void UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer data);
   static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                    gpointer data);
   static gboolean UserMessageReceived(WebKitWebView*, WebKitUserMessage* message, gpointer data);
@@ -56,11 +57,12 @@ class OffscreenView {
   Delegate* const delegate_;
   int width_;
   int height_;
-  wpe_view_backend_exportable_fdo* exportable_ = nullptr;  // owned by the view backend
+  wpe_view_backend_exportable_fdo* exportable_ = nullptr;  // owned by the web view's backend
   GObjectPtr<WebKitWebView> web_view_;
   FramePacer pacer_;
   std::vector<std::uint8_t> packed_;  // frames whose rows carry padding are packed here
 
+  std::string page_uri_;
   std::int64_t last_crash_us_ = 0;
   unsigned reload_delay_ms_ = 0;
   guint reload_source_ = 0;
