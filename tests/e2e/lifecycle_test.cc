@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
-#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -132,21 +131,60 @@ TEST_F(Lifecycle, BadSizesPaintNothingUntilASaneSize) {
   EXPECT_TRUE(PumpUntil([&] { return frames_ > 0; }));
 }
 
+// Kills this process's web process; true when there was exactly one.
+bool KillWebProcess() {
+  int killed = 0;
+  for (int pid : EngineChildren()) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "WPEWebProcess" && kill(pid, SIGKILL) == 0) ++killed;
+  }
+  return killed == 1;
+}
+
 TEST_F(Lifecycle, FramesResumeAfterTheWebProcessIsKilled) {
   Start(kAnimated.c_str(), 64, 64);
   ASSERT_TRUE(PumpUntil([&] { return frames_ > 5; }));
-  std::vector<int> before = EngineChildren();
-  int killed = 0;
-  for (int pid : before) {
-    const std::string comm_path = "/proc/" + std::to_string(pid) + "/comm";
-    std::string name;
-    std::getline(*std::make_unique<std::ifstream>(comm_path), name);
-    if (name == "WPEWebProcess" && kill(pid, SIGKILL) == 0) ++killed;
-  }
-  ASSERT_EQ(killed, 1);
+  ASSERT_TRUE(KillWebProcess());
   PumpFor(std::chrono::milliseconds(200));
   const int after_kill = frames_;
   EXPECT_TRUE(PumpUntil([&] { return frames_ > after_kill + 5; }));
+}
+
+// A renderer that dies again soon after its restart is not restarted at once: the page comes back
+// only after a delay, which no slowness of this machine can shorten.
+TEST_F(Lifecycle, ARendererThatKeepsDyingIsRestartedAfterADelay) {
+  Start(kAnimated.c_str(), 64, 64);
+  ASSERT_TRUE(PumpUntil([&] { return frames_ > 2; }));
+  ASSERT_TRUE(KillWebProcess());
+  PumpFor(std::chrono::milliseconds(100));
+  int seen = frames_;
+  ASSERT_TRUE(PumpUntil([&] { return frames_ > seen + 2; }));
+
+  ASSERT_TRUE(KillWebProcess());
+  PumpFor(std::chrono::milliseconds(100));
+  seen = frames_;
+  PumpFor(std::chrono::milliseconds(350));
+  EXPECT_EQ(frames_, seen) << "restarted without a delay";
+  EXPECT_TRUE(PumpUntil([&] { return frames_ > seen + 2; }));
+}
+
+// Pacing caps the paint rate; a slower machine only paints less, so the bound is safe.
+TEST_F(Lifecycle, AnimatedPagePaintsNoFasterThanTheFrameRate) {
+  const struct { const char* setting; int rate; } cases[] = {{nullptr, 30}, {"10", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "default");
+    if (c.setting) setenv("QUORVANE_FRAME_RATE", c.setting, 1);
+    Start(kAnimated.c_str(), 64, 64);
+    ASSERT_TRUE(PumpUntil([&] { return frames_ > 0; }));
+    const int first = frames_;
+    PumpFor(std::chrono::milliseconds(2000));
+    EXPECT_LE(frames_ - first, 2 * c.rate + 2);
+    EXPECT_GT(frames_ - first, 0);
+    Stop();
+    unsetenv("QUORVANE_FRAME_RATE");
+  }
 }
 
 }  // namespace
