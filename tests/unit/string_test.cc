@@ -4,16 +4,16 @@
 
 namespace {
 
-struct Utf8Case {
+struct StringCase {
   const char* name;
   std::string utf8;
   std::u16string utf16;
 };
 
-class Utf8RoundTrip : public testing::TestWithParam<Utf8Case> {};
+class Utf8RoundTrip : public testing::TestWithParam<StringCase> {};
 
 TEST_P(Utf8RoundTrip, ConvertsBothWays) {
-  const Utf8Case& c = GetParam();
+  const StringCase& c = GetParam();
   const CefString text(c.utf8);
   EXPECT_EQ(text.ToString16(), c.utf16);
   EXPECT_EQ(text.ToString(), c.utf8);
@@ -22,25 +22,19 @@ TEST_P(Utf8RoundTrip, ConvertsBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, Utf8RoundTrip,
-    testing::Values(Utf8Case{"empty", "", u""}, Utf8Case{"ascii", "renderer", u"renderer"},
-                    Utf8Case{"two_byte", "caf\xC3\xA9", u"caf\u00E9"},
-                    Utf8Case{"three_byte", "\xE2\x82\xAC 5", u"\u20AC 5"},
-                    Utf8Case{"four_byte", "\xF0\x9F\x98\x80!", u"\U0001F600!"},
-                    Utf8Case{"embedded_nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
-    [](const testing::TestParamInfo<Utf8Case>& info) { return info.param.name; });
+    testing::Values(StringCase{"empty", "", u""}, StringCase{"ascii", "renderer", u"renderer"},
+                    StringCase{"two_byte", "caf\xC3\xA9", u"caf\u00E9"},
+                    StringCase{"three_byte", "\xE2\x82\xAC 5", u"\u20AC 5"},
+                    StringCase{"four_byte", "\xF0\x9F\x98\x80!", u"\U0001F600!"},
+                    StringCase{"embedded_nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
+    [](const testing::TestParamInfo<StringCase>& info) { return info.param.name; });
 
 TEST(CefStringTest, NullPointerGivesEmptyString) {
   EXPECT_TRUE(CefString(static_cast<const char*>(nullptr)).empty());
   EXPECT_TRUE(CefString(static_cast<const char16_t*>(nullptr)).empty());
 }
 
-struct MalformedCase {
-  const char* name;
-  std::string utf8;
-  std::u16string utf16;
-};
-
-class MalformedUtf8 : public testing::TestWithParam<MalformedCase> {};
+class MalformedUtf8 : public testing::TestWithParam<StringCase> {};
 
 // Bad bytes become U+FFFD one by one, and nothing valid after them is lost.
 TEST_P(MalformedUtf8, ReplacesBadBytesAndKeepsTheRest) {
@@ -49,13 +43,13 @@ TEST_P(MalformedUtf8, ReplacesBadBytesAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, MalformedUtf8,
-    testing::Values(MalformedCase{"lone_continuation", "a\x80z", u"a\uFFFDz"},
-                    MalformedCase{"truncated_at_end", "ab\xE2\x82", u"ab\uFFFD\uFFFD"},
-                    MalformedCase{"overlong_slash", "\xC0\xAF/", u"\uFFFD\uFFFD/"},
-                    MalformedCase{"encoded_surrogate", "\xED\xA0\x80x", u"\uFFFD\uFFFD\uFFFDx"},
-                    MalformedCase{"beyond_unicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-                    MalformedCase{"invalid_lead", "\xFF\xFEok", u"\uFFFD\uFFFDok"}),
-    [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+    testing::Values(StringCase{"lone_continuation", "a\x80z", u"a\uFFFDz"},
+                    StringCase{"truncated_at_end", "ab\xE2\x82", u"ab\uFFFD\uFFFD"},
+                    StringCase{"overlong_slash", "\xC0\xAF/", u"\uFFFD\uFFFD/"},
+                    StringCase{"encoded_surrogate", "\xED\xA0\x80x", u"\uFFFD\uFFFD\uFFFDx"},
+                    StringCase{"beyond_unicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    StringCase{"invalid_lead", "\xFF\xFEok", u"\uFFFD\uFFFDok"}),
+    [](const testing::TestParamInfo<StringCase>& info) { return info.param.name; });
 
 TEST(CefStringTest, UnpairedSurrogatesBecomeReplacementInUtf8) {
   EXPECT_EQ(CefString(std::u16string(u"a\xD800z")).ToString(), "a\xEF\xBF\xBDz");
