@@ -12,7 +12,14 @@
 namespace engine {
 namespace {
 
-int Clamp(int side) { return std::clamp(side, 1, OffscreenView::kMaxSide); }
+bool Deliverable(int width, int height) {
+  return width > 0 && height > 0 && width <= OffscreenView::kMaxSide &&
+         height <= OffscreenView::kMaxSide;
+}
+
+// What the engine draws at: the asked size when frames of it can be delivered, else one pixel,
+// so that an empty or absurd size costs nothing.
+int BackendSide(int side, bool deliverable) { return deliverable ? side : 1; }
 
 // A renderer that dies again within this time is restarted after a growing delay.
 constexpr std::int64_t kCrashWindowUs = 10 * G_USEC_PER_SEC;
@@ -30,7 +37,9 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
              [this] { wpe_view_backend_exportable_fdo_dispatch_frame_complete(exportable_); }) {
   static const wpe_view_backend_exportable_fdo_client client = {
       nullptr, nullptr, &OffscreenView::ExportShmBuffer, nullptr, nullptr};
-  exportable_ = wpe_view_backend_exportable_fdo_create(&client, this, Clamp(width), Clamp(height));
+  const bool deliverable = Deliverable(width, height);
+  exportable_ = wpe_view_backend_exportable_fdo_create(&client, this, BackendSide(width, deliverable),
+                                                       BackendSide(height, deliverable));
   wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable_);
   // A view that is not visible may throttle animation; this one is always on screen.
   wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible |
@@ -68,9 +77,10 @@ void OffscreenView::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer da
 void OffscreenView::Resize(int width, int height) {
   width_ = width;
   height_ = height;
+  const bool deliverable = Deliverable(width, height);
   wpe_view_backend_dispatch_set_size(webkit_web_view_backend_get_wpe_backend(
                                          webkit_web_view_get_backend(web_view_.get())),
-                                     Clamp(width), Clamp(height));
+                                     BackendSide(width, deliverable), BackendSide(height, deliverable));
 }
 
 void OffscreenView::ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
@@ -84,9 +94,9 @@ void OffscreenView::DeliverFrame(wpe_fdo_shm_exported_buffer* buffer) {
   wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
   const int width = wl_shm_buffer_get_width(shm);
   const int height = wl_shm_buffer_get_height(shm);
-  // A frame drawn before the last resize, or clamped away from the asked size, would make the
-  // receiver read past its end or short of it.
-  if (width != width_ || height != height_ || width <= 0 || height <= 0) return;
+  // A frame drawn before the last resize, or at a stand-in size, would make the receiver read
+  // past its end or short of it.
+  if (width != width_ || height != height_ || !Deliverable(width, height)) return;
 
   const std::size_t row_bytes = std::size_t(width) * 4;
   const std::size_t stride = std::size_t(wl_shm_buffer_get_stride(shm));

@@ -29,7 +29,7 @@ class OffscreenView {
     ~Delegate() = default;
   };
 
-  // The largest side handed to the engine; larger requests are drawn at this size and not delivered.
+  // The largest side delivered; a larger or empty view is drawn at one pixel and not delivered.
   static constexpr int kMaxSide = 8192;
 
   OffscreenView(WebKitWebContext* context, int width, int height, int frames_per_second,
