@@ -98,7 +98,7 @@ std::optional<Measurement> RunInChild(const RunRequest& request) {
 
 int ChildMain(const std::vector<std::string>& args) {
   // args: bare|library WIDTHxHEIGHT RATE SECONDS URL
-  if (args.size() != 5) return 2;
+  if (args.size() != 5 || (args[0] != "bare" && args[0] != "library")) return 2;
   ViewConfig view;
   if (std::sscanf(args[1].c_str(), "%dx%d", &view.width, &view.height) != 2) return 2;
   view.frame_rate = std::atoi(args[2].c_str());
