@@ -89,8 +89,9 @@ std::optional<Measurement> RunInChild(const RunRequest& request) {
   }
   Measurement result;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(report.c_str(), "%lf %lf %lf", &result.first_paint_ms,
-                  &result.frames_per_second, &result.cpu_ms_per_frame) != 3) {
+      std::sscanf(report.c_str(), "%lf %lf %lf %lf", &result.first_paint_ms,
+                  &result.frames_per_second, &result.cpu_ms_per_frame,
+                  &result.host_cpu_ms_per_frame) != 4) {
     return std::nullopt;
   }
   return result;
@@ -116,8 +117,8 @@ int ChildMain(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s client: %s\n", args[0].c_str(), error.what());
     return 1;
   }
-  dprintf(kResultFd, "%.3f %.3f %.4f\n", result.first_paint_ms, result.frames_per_second,
-          result.cpu_ms_per_frame);
+  dprintf(kResultFd, "%.3f %.3f %.4f %.4f\n", result.first_paint_ms, result.frames_per_second,
+          result.cpu_ms_per_frame, result.host_cpu_ms_per_frame);
   return 0;
 }
 

@@ -17,21 +17,29 @@ constexpr double kFirstPaintGoal = 0.10;
 constexpr double kCpuGoal = 0.05;
 constexpr double kRateTolerance = 0.05;
 
+// Every run's figures of one client in one configuration.
 struct Figures {
-  std::vector<double> first_paint_ms, frames_per_second, cpu_ms_per_frame;
+  std::vector<Measurement> runs;
 
-  void Add(const Measurement& m) {
-    first_paint_ms.push_back(m.first_paint_ms);
-    frames_per_second.push_back(m.frames_per_second);
-    cpu_ms_per_frame.push_back(m.cpu_ms_per_frame);
+  // The median of each figure on its own.
+  Measurement Median() const {
+    Measurement median;
+    median.first_paint_ms = MedianOf(&Measurement::first_paint_ms);
+    median.frames_per_second = MedianOf(&Measurement::frames_per_second);
+    median.cpu_ms_per_frame = MedianOf(&Measurement::cpu_ms_per_frame);
+    median.host_cpu_ms_per_frame = MedianOf(&Measurement::host_cpu_ms_per_frame);
+    return median;
+  }
+
+ private:
+  double MedianOf(double Measurement::*figure) const {
+    std::vector<double> values;
+    for (const Measurement& run : runs) values.push_back(run.*figure);
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   }
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 bool RunBoth(const ComparisonOptions& options, const ViewConfig& view, Figures& bare,
              Figures& library) {
@@ -43,7 +51,7 @@ bool RunBoth(const ComparisonOptions& options, const ViewConfig& view, Figures& 
                    view.frame_rate, is_bare ? "bare" : "library", round + 1, options.repeat);
       const std::optional<Measurement> m = RunInChild({kind, view, options.seconds});
       if (!m) return false;
-      (is_bare ? bare : library).Add(*m);
+      (is_bare ? bare : library).runs.push_back(*m);
     }
   }
   return true;
@@ -51,39 +59,41 @@ bool RunBoth(const ComparisonOptions& options, const ViewConfig& view, Figures& 
 
 double Overhead(double library, double bare) { return bare > 0 ? library / bare - 1 : 0; }
 
+void PrintRow(const char* view, const char* rate, const char* client, const Measurement& m) {
+  std::printf("%-10s %-11s %-8s %8.0f ms %10.1f %14.2f %12.2f\n", view, rate, client,
+              m.first_paint_ms, m.frames_per_second, m.cpu_ms_per_frame, m.host_cpu_ms_per_frame);
+}
+
 void PrintConfiguration(const ViewConfig& view, const Figures& bare_runs,
                         const Figures& library_runs) {
-  const double bare_first = Median(bare_runs.first_paint_ms);
-  const double bare_fps = Median(bare_runs.frames_per_second);
-  const double bare_cpu = Median(bare_runs.cpu_ms_per_frame);
-  const double lib_first = Median(library_runs.first_paint_ms);
-  const double lib_fps = Median(library_runs.frames_per_second);
-  const double lib_cpu = Median(library_runs.cpu_ms_per_frame);
+  const Measurement bare = bare_runs.Median();
+  const Measurement library = library_runs.Median();
 
   char view_name[32];
   std::snprintf(view_name, sizeof view_name, "%dx%d", view.width, view.height);
   char rate_name[32];
   std::snprintf(rate_name, sizeof rate_name, "%d%s", view.frame_rate,
                 view.frame_rate == kLibraryDefaultFrameRate ? " default" : "");
-  std::printf("%-10s %-11s %-9s %8.0f ms %12.1f %14.2f\n", view_name, rate_name, "bare",
-              bare_first, bare_fps, bare_cpu);
-  std::printf("%-10s %-11s %-9s %8.0f ms %12.1f %14.2f\n", "", "", "library", lib_first, lib_fps,
-              lib_cpu);
+  PrintRow(view_name, rate_name, "bare", bare);
+  PrintRow("", "", "library", library);
 
-  const double first_overhead = Overhead(lib_first, bare_first);
-  const double cpu_overhead = Overhead(lib_cpu, bare_cpu);
-  std::printf("%-10s %-11s %-9s %+10.1f%% %+11.1f%% %+13.1f%%\n", "", "", "layer",
-              100 * first_overhead, 100 * Overhead(lib_fps, bare_fps), 100 * cpu_overhead);
+  const double first_overhead = Overhead(library.first_paint_ms, bare.first_paint_ms);
+  const double cpu_overhead = Overhead(library.cpu_ms_per_frame, bare.cpu_ms_per_frame);
+  std::printf("%-10s %-11s %-8s %+10.1f%% %+9.1f%% %+13.1f%% %+11.1f%%\n", "", "", "layer",
+              100 * first_overhead,
+              100 * Overhead(library.frames_per_second, bare.frames_per_second),
+              100 * cpu_overhead,
+              100 * Overhead(library.host_cpu_ms_per_frame, bare.host_cpu_ms_per_frame));
 
   const double floor = view.frame_rate * (1 - kRateTolerance);
   char rate_goal[32];
-  if (bare_fps >= floor) {
+  if (bare.frames_per_second >= floor) {
     std::snprintf(rate_goal, sizeof rate_goal, ">=%.1f %s", floor,
-                  lib_fps >= floor ? "met" : "MISSED");
+                  library.frames_per_second >= floor ? "met" : "MISSED");
   } else {
     std::snprintf(rate_goal, sizeof rate_goal, "n/a (bare)");
   }
-  std::printf("%-10s %-11s %-9s %6s %-4s %12s %9s %-4s\n\n", "", "", "goal", "<=10%",
+  std::printf("%-10s %-11s %-8s %6s %-4s %10s %9s %-6s\n\n", "", "", "goal", "<=10%",
               first_overhead <= kFirstPaintGoal ? "met" : "MISSED", rate_goal, "<=5%",
               cpu_overhead <= kCpuGoal ? "met" : "MISSED");
 }
@@ -104,11 +114,12 @@ int RunComparison(const ComparisonOptions& options) {
               "page: %s\n"
               "each run in a fresh process; %.1f s measured after the first frame and 1 s of\n"
               "settling; median of %d run(s); library runs with stdout to /dev/null.\n"
-              "CPU: user+system of the host and all its descendants (/proc/<pid>/stat).\n"
+              "CPU: user+system of the host and all its descendants (/proc/<pid>/stat);\n"
+              "host part: the host process alone, where the layer runs.\n"
               "load average before: %.2f\n\n",
               options.page.c_str(), options.seconds, options.repeat, LoadAverage());
-  std::printf("%-10s %-11s %-9s %11s %12s %14s\n", "view", "rate /s", "client", "first paint",
-              "frames/s", "CPU ms/frame");
+  std::printf("%-10s %-11s %-8s %11s %10s %14s %12s\n", "view", "rate /s", "client",
+              "first paint", "frames/s", "CPU ms/frame", "host part");
   std::fflush(stdout);
 
   for (const auto& size : kSizes) {

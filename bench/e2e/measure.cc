@@ -46,18 +46,21 @@ bool Measure(StartFunction start, const ViewConfig& config, double seconds, Meas
   PumpUntil(*client, [&] { return Clock::now() >= settled; });
 
   const std::uint64_t frames_before = counter.frames();
-  const double cpu_before = ProcessTreeCpuMs();
+  const CpuTime cpu_before = ReadCpuTime();
   const Clock::time_point window_start = Clock::now();
   const Clock::time_point window_end =
       window_start + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(seconds));
   PumpUntil(*client, [&] { return Clock::now() >= window_end; });
-  const double cpu_ms = ProcessTreeCpuMs() - cpu_before;
+  const CpuTime cpu_after = ReadCpuTime();
   const double window_s = Milliseconds(Clock::now() - window_start) / 1000.0;
   const std::uint64_t frames = counter.frames() - frames_before;
 
   result.frames_per_second = double(frames) / window_s;
-  result.cpu_ms_per_frame = frames ? cpu_ms / double(frames) : 0;
+  if (frames) {
+    result.cpu_ms_per_frame = (cpu_after.tree_ms - cpu_before.tree_ms) / double(frames);
+    result.host_cpu_ms_per_frame = (cpu_after.host_ms - cpu_before.host_ms) / double(frames);
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "process_tree.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,13 +63,17 @@ std::vector<pid_t> DescendantsIn(const std::map<pid_t, ProcessStat>& processes) 
 
 }  // namespace
 
-double ProcessTreeCpuMs() {
+CpuTime ReadCpuTime() {
+  // The host's own time comes from getrusage, in microseconds rather than clock ticks, since the
+  // layer's share is small; the children's can only come from /proc while they run.
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  const double host_ms = 1e3 * double(self.ru_utime.tv_sec + self.ru_stime.tv_sec) +
+                         1e-3 * double(self.ru_utime.tv_usec + self.ru_stime.tv_usec);
   const std::map<pid_t, ProcessStat> processes = AllProcesses();
-  unsigned long ticks = 0;
-  const auto self = processes.find(getpid());
-  if (self != processes.end()) ticks += self->second.cpu_ticks;
-  for (pid_t pid : DescendantsIn(processes)) ticks += processes.at(pid).cpu_ticks;
-  return 1000.0 * double(ticks) / double(sysconf(_SC_CLK_TCK));
+  unsigned long child_ticks = 0;
+  for (pid_t pid : DescendantsIn(processes)) child_ticks += processes.at(pid).cpu_ticks;
+  return {host_ms, host_ms + 1000.0 * double(child_ticks) / double(sysconf(_SC_CLK_TCK))};
 }
 
 std::vector<pid_t> Descendants() { return DescendantsIn(AllProcesses()); }

@@ -7,8 +7,13 @@
 
 namespace bench {
 
-// User plus system CPU time, in milliseconds, of this process and all its live descendants.
-double ProcessTreeCpuMs();
+// User plus system CPU time, in milliseconds.
+struct CpuTime {
+  double host_ms = 0;  // this process alone
+  double tree_ms = 0;  // this process and all its live descendants
+};
+
+CpuTime ReadCpuTime();
 
 // The live descendants of this process.
 std::vector<pid_t> Descendants();
