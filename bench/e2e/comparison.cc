@@ -31,25 +31,29 @@ struct Figures {
     return median;
   }
 
- private:
-  double MedianOf(double Measurement::*figure) const {
+  std::vector<double> Sorted(double Measurement::*figure) const {
     std::vector<double> values;
     for (const Measurement& run : runs) values.push_back(run.*figure);
     std::sort(values.begin(), values.end());
+    return values;
+  }
+
+ private:
+  double MedianOf(double Measurement::*figure) const {
+    const std::vector<double> values = Sorted(figure);
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   }
 };
 
-bool RunBoth(const ComparisonOptions& options, const ViewConfig& view, Figures& bare,
-             Figures& library) {
-  for (int round = 0; round < options.repeat; ++round) {
+bool RunBoth(int runs, double seconds, const ViewConfig& view, Figures& bare, Figures& library) {
+  for (int round = 0; round < runs; ++round) {
     // Alternating the clients spreads any drift in the machine's load over both.
     for (ClientKind kind : {ClientKind::kBare, ClientKind::kLibrary}) {
       const bool is_bare = kind == ClientKind::kBare;
       std::fprintf(stderr, "  %dx%d at %d/s, %s client, run %d of %d\n", view.width, view.height,
-                   view.frame_rate, is_bare ? "bare" : "library", round + 1, options.repeat);
-      const std::optional<Measurement> m = RunInChild({kind, view, options.seconds});
+                   view.frame_rate, is_bare ? "bare" : "library", round + 1, runs);
+      const std::optional<Measurement> m = RunInChild({kind, view, seconds});
       if (!m) return false;
       (is_bare ? bare : library).runs.push_back(*m);
     }
@@ -77,10 +81,9 @@ void PrintConfiguration(const ViewConfig& view, const Figures& bare_runs,
   PrintRow(view_name, rate_name, "bare", bare);
   PrintRow("", "", "library", library);
 
-  const double first_overhead = Overhead(library.first_paint_ms, bare.first_paint_ms);
   const double cpu_overhead = Overhead(library.cpu_ms_per_frame, bare.cpu_ms_per_frame);
   std::printf("%-10s %-11s %-8s %+10.1f%% %+9.1f%% %+13.1f%% %+11.1f%%\n", "", "", "layer",
-              100 * first_overhead,
+              100 * Overhead(library.first_paint_ms, bare.first_paint_ms),
               100 * Overhead(library.frames_per_second, bare.frames_per_second),
               100 * cpu_overhead,
               100 * Overhead(library.host_cpu_ms_per_frame, bare.host_cpu_ms_per_frame));
@@ -93,9 +96,31 @@ void PrintConfiguration(const ViewConfig& view, const Figures& bare_runs,
   } else {
     std::snprintf(rate_goal, sizeof rate_goal, "n/a (bare)");
   }
-  std::printf("%-10s %-11s %-8s %6s %-4s %10s %9s %-6s\n\n", "", "", "goal", "<=10%",
-              first_overhead <= kFirstPaintGoal ? "met" : "MISSED", rate_goal, "<=5%",
-              cpu_overhead <= kCpuGoal ? "met" : "MISSED");
+  std::printf("%-10s %-11s %-8s %14s %10s %9s %-6s\n\n", "", "", "goal", "(below)", rate_goal,
+              "<=5%", cpu_overhead <= kCpuGoal ? "met" : "MISSED");
+}
+
+void PrintFirstPaintClient(const char* client, const Figures& figures) {
+  const std::vector<double> times = figures.Sorted(&Measurement::first_paint_ms);
+  std::printf("  %-8s %6.0f ms median (%.0f to %.0f)\n", client, figures.Median().first_paint_ms,
+              times.front(), times.back());
+}
+
+// A first paint varies by a fifth from one start to the next here, far more than the goal, so
+// it is judged on many short runs of its own rather than on the few long ones above.
+bool MeasureFirstPaint(const ComparisonOptions& options) {
+  const ViewConfig view{options.page, kSizes[0][0], kSizes[0][1], kLibraryDefaultFrameRate};
+  Figures bare, library;
+  if (!RunBoth(options.first_paint_runs, 0, view, bare, library)) return false;
+  std::printf("first paint alone, %dx%d, %d starts of each client, alternating:\n", view.width,
+              view.height, options.first_paint_runs);
+  PrintFirstPaintClient("bare", bare);
+  PrintFirstPaintClient("library", library);
+  const double overhead =
+      Overhead(library.Median().first_paint_ms, bare.Median().first_paint_ms);
+  std::printf("  %-8s %+6.1f%%    goal <=10%% %s\n\n", "layer", 100 * overhead,
+              overhead <= kFirstPaintGoal ? "met" : "MISSED");
+  return true;
 }
 
 double LoadAverage() {
@@ -126,13 +151,17 @@ int RunComparison(const ComparisonOptions& options) {
     for (int rate : kRates) {
       const ViewConfig view{options.page, size[0], size[1], rate};
       Figures bare, library;
-      if (!RunBoth(options, view, bare, library)) {
+      if (!RunBoth(options.repeat, options.seconds, view, bare, library)) {
         std::fprintf(stderr, "a run at %dx%d, %d/s produced no figures\n", size[0], size[1], rate);
         return 1;
       }
       PrintConfiguration(view, bare, library);
       std::fflush(stdout);
     }
+  }
+  if (options.first_paint_runs > 0 && !MeasureFirstPaint(options)) {
+    std::fprintf(stderr, "a first-paint run produced no figures\n");
+    return 1;
   }
   std::printf("load average after: %.2f\n", LoadAverage());
   return 0;

@@ -11,9 +11,12 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: quorvane-bench-e2e [--seconds S] [--repeat N] [--page URL]\n"
+               "usage: quorvane-bench-e2e [--seconds S] [--repeat N] [--first-paint-runs N]\n"
+               "                          [--page URL]\n"
                "  --seconds  measured window of each run, default 4\n"
                "  --repeat   runs per client and configuration (medians shown), default 1\n"
+               "  --first-paint-runs  extra starts per client timing only the first paint,\n"
+               "             default 9, 0 for none\n"
                "  --page     animated page that repaints the whole view, default the bundled one\n");
   return 2;
 }
@@ -34,12 +37,14 @@ int main(int argc, char** argv) {
       options.seconds = std::atof(value.c_str());
     } else if (args[i - 1] == "--repeat") {
       options.repeat = std::atoi(value.c_str());
+    } else if (args[i - 1] == "--first-paint-runs") {
+      options.first_paint_runs = std::atoi(value.c_str());
     } else if (args[i - 1] == "--page") {
       options.page = value;
     } else {
       return Usage();
     }
   }
-  if (options.seconds <= 0 || options.repeat < 1) return Usage();
+  if (options.seconds <= 0 || options.repeat < 1 || options.first_paint_runs < 0) return Usage();
   return bench::RunComparison(options);
 }

@@ -41,6 +41,7 @@ bool Measure(StartFunction start, const ViewConfig& config, double seconds, Meas
   PumpUntil(*client, [&] { return counter.frames() > 0 || Clock::now() > give_up; });
   if (counter.frames() == 0) return false;
   result.first_paint_ms = Milliseconds(counter.first_frame() - started);
+  if (seconds <= 0) return true;
 
   const Clock::time_point settled = Clock::now() + kSettleTime;
   PumpUntil(*client, [&] { return Clock::now() >= settled; });
