@@ -1,0 +1,18 @@
+// Runs every configuration of both clients, each in a fresh process, and prints the comparison.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+struct ComparisonOptions {
+  std::string page;          // URL of an animated page that repaints the whole view every frame
+  double seconds = 4;        // measured window of each run
+  int repeat = 1;            // runs per client and configuration; the table shows medians
+  int first_paint_runs = 9;  // extra short runs per client that only time the first paint
+};
+
+// Returns 0 when every run produced figures.
+int RunComparison(const ComparisonOptions& options);
+
+}  // namespace bench
