@@ -51,8 +51,9 @@ const char* KindName(ClientKind kind) { return kind == ClientKind::kBare ? "bare
       std::to_string(request.view.width) + "x" + std::to_string(request.view.height);
   const std::string rate = std::to_string(request.view.frame_rate);
   const std::string seconds = std::to_string(request.seconds);
+  const std::string host_hz = std::to_string(request.host_hz);
   execl("/proc/self/exe", "quorvane-bench-e2e", "--child", KindName(request.kind), size.c_str(),
-        rate.c_str(), seconds.c_str(), request.view.url.c_str(), nullptr);
+        rate.c_str(), seconds.c_str(), host_hz.c_str(), request.view.url.c_str(), nullptr);
   _exit(127);
 }
 
@@ -98,18 +99,20 @@ std::optional<Measurement> RunInChild(const RunRequest& request) {
 }
 
 int ChildMain(const std::vector<std::string>& args) {
-  // args: bare|library WIDTHxHEIGHT RATE SECONDS URL
-  if (args.size() != 5 || (args[0] != "bare" && args[0] != "library")) return 2;
+  // args: bare|library WIDTHxHEIGHT RATE SECONDS HOST_HZ URL
+  if (args.size() != 6 || (args[0] != "bare" && args[0] != "library")) return 2;
   ViewConfig view;
   if (std::sscanf(args[1].c_str(), "%dx%d", &view.width, &view.height) != 2) return 2;
   view.frame_rate = std::atoi(args[2].c_str());
   const double seconds = std::atof(args[3].c_str());
-  view.url = args[4];
+  const int host_hz = std::atoi(args[4].c_str());
+  if (host_hz < 1) return 2;
+  view.url = args[5];
   const StartFunction start = args[0] == "library" ? &StartLibraryClient : &StartBareClient;
 
   Measurement result;
   try {
-    if (!Measure(start, view, seconds, result)) {
+    if (!Measure(start, view, seconds, host_hz, result)) {
       std::fprintf(stderr, "%s client: no frame within the time allowed\n", args[0].c_str());
       return 1;
     }

@@ -15,6 +15,7 @@ struct RunRequest {
   ClientKind kind = ClientKind::kBare;
   ViewConfig view;
   double seconds = 0;
+  int host_hz = 0;  // pumps per second of the host loop
 };
 
 // Starts this program in child mode for `request` and waits for its figures. The child's standard

@@ -46,14 +46,15 @@ struct Figures {
   }
 };
 
-bool RunBoth(int runs, double seconds, const ViewConfig& view, Figures& bare, Figures& library) {
+bool RunBoth(int runs, double seconds, int host_hz, const ViewConfig& view, Figures& bare,
+             Figures& library) {
   for (int round = 0; round < runs; ++round) {
     // Alternating the clients spreads any drift in the machine's load over both.
     for (ClientKind kind : {ClientKind::kBare, ClientKind::kLibrary}) {
       const bool is_bare = kind == ClientKind::kBare;
       std::fprintf(stderr, "  %dx%d at %d/s, %s client, run %d of %d\n", view.width, view.height,
                    view.frame_rate, is_bare ? "bare" : "library", round + 1, runs);
-      const std::optional<Measurement> m = RunInChild({kind, view, seconds});
+      const std::optional<Measurement> m = RunInChild({kind, view, seconds, host_hz});
       if (!m) return false;
       (is_bare ? bare : library).runs.push_back(*m);
     }
@@ -111,7 +112,7 @@ void PrintFirstPaintClient(const char* client, const Figures& figures) {
 bool MeasureFirstPaint(const ComparisonOptions& options) {
   const ViewConfig view{options.page, kSizes[0][0], kSizes[0][1], kLibraryDefaultFrameRate};
   Figures bare, library;
-  if (!RunBoth(options.first_paint_runs, 0, view, bare, library)) return false;
+  if (!RunBoth(options.first_paint_runs, 0, options.host_hz, view, bare, library)) return false;
   std::printf("first paint alone, %dx%d, %d starts of each client, alternating:\n", view.width,
               view.height, options.first_paint_runs);
   PrintFirstPaintClient("bare", bare);
@@ -135,14 +136,15 @@ double LoadAverage() {
 }  // namespace
 
 int RunComparison(const ComparisonOptions& options) {
-  std::printf("Bare WPE client against libQuorvane, same page, same host loop (one pump per ms).\n"
+  std::printf("Bare WPE client against libQuorvane, same page, same host loop (%d pumps/s).\n"
               "page: %s\n"
               "each run in a fresh process; %.1f s measured after the first frame and 1 s of\n"
               "settling; median of %d run(s); library runs with stdout to /dev/null.\n"
               "CPU: user+system of the host and all its descendants (/proc/<pid>/stat);\n"
               "host part: the host process alone, where the layer runs.\n"
               "load average before: %.2f\n\n",
-              options.page.c_str(), options.seconds, options.repeat, LoadAverage());
+              options.host_hz, options.page.c_str(), options.seconds, options.repeat,
+              LoadAverage());
   std::printf("%-10s %-11s %-8s %11s %10s %14s %12s\n", "view", "rate /s", "client",
               "first paint", "frames/s", "CPU ms/frame", "host part");
   std::fflush(stdout);
@@ -151,7 +153,7 @@ int RunComparison(const ComparisonOptions& options) {
     for (int rate : kRates) {
       const ViewConfig view{options.page, size[0], size[1], rate};
       Figures bare, library;
-      if (!RunBoth(options.repeat, options.seconds, view, bare, library)) {
+      if (!RunBoth(options.repeat, options.seconds, options.host_hz, view, bare, library)) {
         std::fprintf(stderr, "a run at %dx%d, %d/s produced no figures\n", size[0], size[1], rate);
         return 1;
       }

@@ -12,11 +12,12 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvane-bench-e2e [--seconds S] [--repeat N] [--first-paint-runs N]\n"
-               "                          [--page URL]\n"
+               "                          [--host-hz N] [--page URL]\n"
                "  --seconds  measured window of each run, default 4\n"
                "  --repeat   runs per client and configuration (medians shown), default 1\n"
                "  --first-paint-runs  extra starts per client timing only the first paint,\n"
                "             default 9, 0 for none\n"
+               "  --host-hz  pumps per second of the host loop, 1 to 1000, default 1000\n"
                "  --page     animated page that repaints the whole view, default the bundled one\n");
   return 2;
 }
@@ -39,12 +40,17 @@ int main(int argc, char** argv) {
       options.repeat = std::atoi(value.c_str());
     } else if (args[i - 1] == "--first-paint-runs") {
       options.first_paint_runs = std::atoi(value.c_str());
+    } else if (args[i - 1] == "--host-hz") {
+      options.host_hz = std::atoi(value.c_str());
     } else if (args[i - 1] == "--page") {
       options.page = value;
     } else {
       return Usage();
     }
   }
-  if (options.seconds <= 0 || options.repeat < 1 || options.first_paint_runs < 0) return Usage();
+  if (options.seconds <= 0 || options.repeat < 1 || options.first_paint_runs < 0 ||
+      options.host_hz < 1 || options.host_hz > bench::kMaxHostHz) {
+    return Usage();
+  }
   return bench::RunComparison(options);
 }

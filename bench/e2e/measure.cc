@@ -7,18 +7,17 @@
 namespace bench {
 namespace {
 
-// Both clients run under the same host loop: one pump per tick, as a host that polls often.
-constexpr auto kHostTick = std::chrono::milliseconds(1);
 constexpr auto kFirstFrameTimeout = std::chrono::seconds(30);
 // Long enough for the page to load and its animation to reach a steady pace.
 constexpr auto kSettleTime = std::chrono::seconds(1);
 
+// Both clients run under the same host loop: one pump per tick of `host_tick`.
 template <class Done>
-void PumpUntil(Client& client, Done done) {
+void PumpUntil(Client& client, Clock::duration host_tick, Done done) {
   Clock::time_point tick = Clock::now();
   while (!done()) {
     client.Pump();
-    tick += kHostTick;
+    tick += host_tick;
     const Clock::time_point now = Clock::now();
     // A late tick starts a new schedule instead of pumping in a burst to catch up.
     if (tick < now) tick = now;
@@ -32,19 +31,21 @@ double Milliseconds(Clock::duration duration) {
 
 }  // namespace
 
-bool Measure(StartFunction start, const ViewConfig& config, double seconds, Measurement& result) {
+bool Measure(StartFunction start, const ViewConfig& config, double seconds, int host_hz,
+             Measurement& result) {
+  const Clock::duration host_tick = Clock::duration(std::chrono::seconds(1)) / host_hz;
   FrameCounter counter;
   const Clock::time_point started = Clock::now();
   std::unique_ptr<Client> client = start(config, counter);
 
   const Clock::time_point give_up = started + kFirstFrameTimeout;
-  PumpUntil(*client, [&] { return counter.frames() > 0 || Clock::now() > give_up; });
+  PumpUntil(*client, host_tick, [&] { return counter.frames() > 0 || Clock::now() > give_up; });
   if (counter.frames() == 0) return false;
   result.first_paint_ms = Milliseconds(counter.first_frame() - started);
   if (seconds <= 0) return true;
 
   const Clock::time_point settled = Clock::now() + kSettleTime;
-  PumpUntil(*client, [&] { return Clock::now() >= settled; });
+  PumpUntil(*client, host_tick, [&] { return Clock::now() >= settled; });
 
   const std::uint64_t frames_before = counter.frames();
   const CpuTime cpu_before = ReadCpuTime();
@@ -52,7 +53,7 @@ bool Measure(StartFunction start, const ViewConfig& config, double seconds, Meas
   const Clock::time_point window_end =
       window_start + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(seconds));
-  PumpUntil(*client, [&] { return Clock::now() >= window_end; });
+  PumpUntil(*client, host_tick, [&] { return Clock::now() >= window_end; });
   const CpuTime cpu_after = ReadCpuTime();
   const double window_s = Milliseconds(Clock::now() - window_start) / 1000.0;
   const std::uint64_t frames = counter.frames() - frames_before;

@@ -17,7 +17,9 @@ struct Measurement {
 using StartFunction = std::unique_ptr<Client> (*)(const ViewConfig&, FrameCounter&);
 
 // Starts a client, waits for its first frame, lets the page settle, then counts frames and CPU
-// for `seconds`; with no seconds, only times the first paint. Returns false when no frame came.
-bool Measure(StartFunction start, const ViewConfig& config, double seconds, Measurement& result);
+// for `seconds`; with no seconds, only times the first paint. The host pumps the client
+// `host_hz` times a second throughout. Returns false when no frame came.
+bool Measure(StartFunction start, const ViewConfig& config, double seconds, int host_hz,
+             Measurement& result);
 
 }  // namespace bench
