@@ -26,9 +26,12 @@ FramePacer::~FramePacer() {
   g_source_unref(timer_);
 }
 
+// A host that pumps once per display frame pumps a little before or after each due time; taking
+// "a little before" as due keeps such a host from losing every other frame. The schedule, not the
+// moment of acknowledgement, sets the next due time, so the average rate stays capped.
 void FramePacer::FrameTaken() {
   const std::int64_t now = g_get_monotonic_time();
-  const std::int64_t due = last_due_us_ + interval_us_;
+  const std::int64_t due = last_due_us_ + interval_us_ - interval_us_ / 4;
   if (now >= due) {
     Acknowledge(now);
   } else {
