@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "log.h"
 
 namespace engine {
@@ -11,7 +13,11 @@ namespace {
 std::string DirectoryOfThisBinary() {
   Dl_info info = {};
   if (!dladdr(reinterpret_cast<void*>(&HelperDirectory), &info) || !info.dli_fname) return {};
-  const std::string path = info.dli_fname;
+  // The web process starts elsewhere, so a path relative to this one's directory would not do.
+  char* resolved = realpath(info.dli_fname, nullptr);
+  if (!resolved) return {};
+  const std::string path = resolved;
+  std::free(resolved);
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }

@@ -130,7 +130,7 @@ void RenderBrowser::ReleaseContext(FrameState& state, CefRenderProcessHandler* h
     handler->OnContextReleased(this, state.frame.get(), context.get());
     context->Exit();
   }
-  context->Release();
+  context->Invalidate();
 }
 
 }  // namespace renderer

@@ -42,7 +42,7 @@ void ContextImpl::Unregister() {
   if (found != Registry().end() && found->second == this) Registry().erase(found);
 }
 
-void ContextImpl::Release() {
+void ContextImpl::Invalidate() {
   Unregister();
   valid_ = false;
   browser_ = nullptr;

@@ -18,7 +18,7 @@ class ContextImpl : public CefV8Context {
   ~ContextImpl() override;
 
   // The context's frame navigated or went: unregisters it and lets go of browser and frame.
-  void Release();
+  void Invalidate();
   JSCContext* script() const { return context_.get(); }
 
   // The registered context for `context`, or null.
