@@ -45,6 +45,9 @@ const Case kCases[] = {
      "cefQuery({request: 'a', onSuccess() {}, onFailure: {}, persistent: 'x'})", kOnFailure},
     {"number persistent", "cefQuery({request: 'a', persistent: 1})", kPersistent},
     {"null persistent", "cefQuery({request: 'a', persistent: null})", kPersistent},
+    {"request getter that throws", "cefQuery({get request() { throw new Error('no'); }})",
+     kRequest},
+    {"inherited request", "cefQuery(Object.create({request: 5}))", kRequest},
     {"cancel without argument", "cefQueryCancel()", kSingleInteger},
     {"cancel with string", "cefQueryCancel('1')", kSingleInteger},
     {"cancel with fraction", "cefQueryCancel(1.5)", kSingleInteger},
@@ -64,8 +67,10 @@ const Case kCases[] = {
     {"not writable", "(window.cefQueryCancel = 0, typeof window.cefQueryCancel)",
      "returned \"function\""},
     {"first valid query",
-     "first = cefQuery({request: 'first', onSuccess() { calls++; }, onFailure() { calls++; }})",
+     "first = cefQuery({get request() { return reads++ ? 0 : 'first'; },"
+     " onSuccess() { calls++; }, onFailure() { calls++; }})",
      "returned 1"},
+    {"members read once", "reads", "returned 1"},
     {"second valid query", "second = cefQuery({request: 'second', persistent: true})",
      "returned 2"},
     {"cancel pending", "cefQueryCancel(first)", "returned true"},
@@ -85,7 +90,7 @@ std::string JsString(const std::string& text) {
 // Runs every case, then reports each outcome as a query of its own and ends with "done".
 std::string ContractPage() {
   std::string script =
-      "var first, second, calls = 0; const outcomes = [];\n"
+      "var first, second, calls = 0, reads = 0; const outcomes = [];\n"
       "function attempt(label, run) {\n"
       "  let outcome;\n"
       "  try { outcome = 'returned ' + JSON.stringify(run()); }\n"
