@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "log.h"
+#include "message_codec.h"
 
 namespace engine {
 namespace {
@@ -83,11 +84,36 @@ void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
   handler->OnPaint(this, PET_VIEW, dirty, pixels, width, height);
 }
 
-bool BrowserImpl::SendProcessMessage(cef_process_id_t, CefRefPtr<CefProcessMessage>) {
-  return false;
+bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
+                                     CefRefPtr<CefProcessMessage> message) {
+  if (target_process != PID_RENDERER || !message || !view_) return false;
+  const std::string name = message->GetName().ToString();
+  std::string error;
+  if (!IsValidMessageName(name.c_str(), error)) {
+    Log("SendProcessMessage: not sent, %s", error.c_str());
+    return false;
+  }
+  webkit_web_view_send_message_to_page(
+      view_->web_view(),
+      webkit_user_message_new(name.c_str(), EncodeArguments(*message->GetArgumentList())), nullptr,
+      nullptr, nullptr);
+  return true;
 }
 
-void BrowserImpl::OnUserMessage(WebKitUserMessage*) {}
+void BrowserImpl::OnUserMessage(WebKitUserMessage* user_message) {
+  std::string error;
+  const char* name = webkit_user_message_get_name(user_message);
+  CefRefPtr<CefProcessMessage> message =
+      DecodeMessage(name, webkit_user_message_get_parameters(user_message), error);
+  if (!message) {
+    Log("process message from the renderer dropped: %s", error.c_str());
+    return;
+  }
+  if (!client_) return;
+  CefRefPtr<BrowserImpl> keep_alive(this);
+  CefRefPtr<CefClient> client = client_;
+  client->OnProcessMessageReceived(this, PID_RENDERER, message);
+}
 
 }  // namespace engine
 

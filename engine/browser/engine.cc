@@ -7,6 +7,7 @@
 
 #include "cef_app.h"
 #include "child_processes.h"
+#include "helper_location.h"
 #include "log.h"
 
 namespace engine {
@@ -50,7 +51,21 @@ void Teardown() {
 
 Engine* Engine::Get() { return Running().get(); }
 
-Engine::Engine() : context_(webkit_web_context_new_ephemeral()) {}
+Engine::Engine() : context_(webkit_web_context_new_ephemeral()) {
+  g_signal_connect(context_.get(), "initialize-web-extensions",
+                   G_CALLBACK(&Engine::InitializeWebExtensions), nullptr);
+}
+
+void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
+  const std::string directory = HelperDirectory();
+  if (directory.empty()) return;
+  webkit_web_context_set_web_extensions_directory(context, directory.c_str());
+  // The module's command line, as a child process of the engine would receive it.
+  const std::string program = directory + "/" QUORVANE_HELPER_MODULE;
+  const char* const argv[] = {program.c_str(), "--type=renderer"};
+  webkit_web_context_set_web_extensions_initialization_user_data(
+      context, g_variant_new_strv(argv, G_N_ELEMENTS(argv)));
+}
 
 Engine::~Engine() {
   for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Close();

@@ -24,6 +24,9 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
  private:
+  // Points every new web process at the renderer module and hands it its command line.
+  static void InitializeWebExtensions(WebKitWebContext* context, gpointer);
+
   GObjectPtr<WebKitWebContext> context_;
   // The engine keeps every browser open until it stops, whoever else lets go of it.
   std::vector<CefRefPtr<BrowserImpl>> browsers_;

@@ -20,6 +20,12 @@ class CefApp : public virtual CefBase {
   virtual CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler();
 };
 
+// Runs a child process of the engine with `application`. Without a "type" switch on the command
+// line this is the browser process: it returns -1 at once. In a renderer, the engine owns the
+// process's life, so the call installs the application object and returns 0.
+int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
+                      void* windows_sandbox_info);
+
 // Starts the engine in this process. False when it is already running or cannot start.
 bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
                    CefRefPtr<CefApp> application, void* windows_sandbox_info);

@@ -1,0 +1,30 @@
+// The entry WPE calls in each web process that loads the renderer module. The initialisation
+// data is the module's command line ("as"); it becomes argc/argv for client::RunMain, whose
+// CefExecuteProcess installs the application and returns at once: WPE owns the process's life.
+#include <wpe/webkit-web-extension.h>
+
+#include <vector>
+
+#include "log.h"
+#include "render_process.h"
+
+namespace client {
+int RunMain(int argc, char* argv[]);
+}  // namespace client
+
+extern "C" [[gnu::visibility("default")]] void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, GVariant* user_data) {
+  if (!user_data || !g_variant_is_of_type(user_data, G_VARIANT_TYPE_STRING_ARRAY)) {
+    engine::Log("renderer module started without its command line; not installed");
+    return;
+  }
+  engine::renderer::RenderProcess::SetExtension(extension);
+  gchar** strings = g_variant_dup_strv(user_data, nullptr);
+  std::vector<char*> argv;
+  for (gchar** item = strings; *item; ++item) argv.push_back(*item);
+  const int argc = static_cast<int>(argv.size());
+  argv.push_back(nullptr);
+  const int result = client::RunMain(argc, argv.data());
+  if (result != 0) engine::Log("renderer module entry ended with %d", result);
+  g_strfreev(strings);
+}

@@ -1,0 +1,107 @@
+#include "v8_context.h"
+
+#include <map>
+#include <vector>
+
+#include "v8_exception.h"
+#include "v8_value.h"
+
+namespace engine {
+namespace renderer {
+namespace {
+
+// Each frame's current context, by the JavaScriptCore context that a native call reports.
+std::map<JSCContext*, ContextImpl*>& Registry() {
+  static std::map<JSCContext*, ContextImpl*> registry;
+  return registry;
+}
+
+struct StackEntry {
+  JSCContext* script;
+  CefRefPtr<ContextImpl> context;  // null for a context of no frame (an isolated world)
+};
+
+// Entered contexts and contexts running a native call, innermost last.
+std::vector<StackEntry>& Stack() {
+  static std::vector<StackEntry> stack;
+  return stack;
+}
+
+}  // namespace
+
+ContextImpl::ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser)
+    : context_(context), browser_(std::move(browser)) {
+  Registry()[context] = this;
+}
+
+ContextImpl::~ContextImpl() { Unregister(); }
+
+void ContextImpl::Unregister() {
+  auto found = Registry().find(context_.get());
+  if (found != Registry().end() && found->second == this) Registry().erase(found);
+}
+
+void ContextImpl::Invalidate() {
+  Unregister();
+  valid_ = false;
+  browser_ = nullptr;
+}
+
+CefRefPtr<ContextImpl> ContextImpl::Find(JSCContext* context) {
+  auto found = Registry().find(context);
+  return found == Registry().end() ? nullptr : CefRefPtr<ContextImpl>(found->second);
+}
+
+JSCContext* ContextImpl::CurrentScriptContext() {
+  return Stack().empty() ? jsc_context_get_current() : Stack().back().script;
+}
+
+CefRefPtr<CefV8Value> ContextImpl::GetGlobal() {
+  if (!valid_) return nullptr;
+  return ValueImpl::Adopt(jsc_context_get_global_object(context_.get()));
+}
+
+bool ContextImpl::Enter() {
+  if (!valid_) return false;
+  Stack().push_back({context_.get(), this});
+  return true;
+}
+
+bool ContextImpl::Exit() {
+  if (Stack().empty() || Stack().back().context.get() != this) return false;
+  Stack().pop_back();
+  return true;
+}
+
+bool ContextImpl::Eval(const CefString& code, CefRefPtr<CefV8Value>& retval,
+                       CefRefPtr<CefV8Exception>& exception) {
+  retval = nullptr;
+  exception = nullptr;
+  if (!valid_) return false;
+  const std::string source = code.ToString();
+  JSCValue* result = jsc_context_evaluate(context_.get(), source.data(),
+                                          static_cast<gssize>(source.size()));
+  if (JSCException* thrown = jsc_context_get_exception(context_.get())) {
+    exception = CopyException(thrown);
+    jsc_context_clear_exception(context_.get());
+    if (result) g_object_unref(result);
+    return false;
+  }
+  retval = ValueImpl::Adopt(result);
+  return true;
+}
+
+ScopedRunningContext::ScopedRunningContext(JSCContext* context) {
+  Stack().push_back({context, ContextImpl::Find(context)});
+}
+
+ScopedRunningContext::~ScopedRunningContext() { Stack().pop_back(); }
+
+}  // namespace renderer
+}  // namespace engine
+
+CefRefPtr<CefV8Context> CefV8Context::GetCurrentContext() {
+  using engine::renderer::ContextImpl;
+  JSCContext* script = ContextImpl::CurrentScriptContext();
+  return script ? ContextImpl::Find(script) : nullptr;
+}

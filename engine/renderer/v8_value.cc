@@ -1,0 +1,359 @@
+#include "v8_value.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "log.h"
+#include "v8_context.h"
+#include "v8_exception.h"
+
+namespace engine {
+namespace renderer {
+namespace {
+
+using Kind = ValueImpl::Kind;
+
+// What a native function carries into JavaScriptCore.
+struct FunctionData {
+  CefRefPtr<CefV8Handler> handler;
+  CefString name;
+  JSCContext* context;  // the function's own; it lives as long as the function
+};
+
+// What an accessor property carries.
+struct AccessorData {
+  CefRefPtr<CefV8Accessor> accessor;
+  CefString name;
+  GObjectPtr<JSCWeakValue> object;
+  JSCContext* context;
+};
+
+bool IsIntegral(double number) { return std::isfinite(number) && std::trunc(number) == number; }
+
+JSCContext* ContextFor(const char* operation) {
+  JSCContext* context = ContextImpl::CurrentScriptContext();
+  if (!context) Log("CefV8Value::%s: no entered or running context; no value made", operation);
+  return context;
+}
+
+// Property flags of the API's attribute bits. Accessor properties have no writable flag.
+JSCValuePropertyFlags Flags(cef_v8_propertyattribute_t attribute, bool accessor) {
+  int flags = 0;
+  if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTDELETE)) flags |= JSC_VALUE_PROPERTY_CONFIGURABLE;
+  if (!(attribute & V8_PROPERTY_ATTRIBUTE_DONTENUM)) flags |= JSC_VALUE_PROPERTY_ENUMERABLE;
+  if (!accessor && !(attribute & V8_PROPERTY_ATTRIBUTE_READONLY)) {
+    flags |= JSC_VALUE_PROPERTY_WRITABLE;
+  }
+  return static_cast<JSCValuePropertyFlags>(flags);
+}
+
+// Throws a handler's exception text into the calling script.
+JSCValue* Throw(JSCContext* context, const CefString& text) {
+  jsc_context_throw(context, text.ToString().c_str());
+  return jsc_value_new_undefined(context);
+}
+
+JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
+  JSCContext* context = data->context;
+  ScopedRunningContext running(context);
+  CefV8ValueList list;
+  list.reserve(arguments->len);
+  for (guint i = 0; i < arguments->len; ++i) {
+    list.push_back(ValueImpl::Adopt(
+        static_cast<JSCValue*>(g_object_ref(g_ptr_array_index(arguments, i)))));
+  }
+  CefRefPtr<CefV8Value> receiver = ValueImpl::Adopt(jsc_context_get_global_object(context));
+  CefRefPtr<CefV8Value> result;
+  CefString exception;
+  const bool handled = data->handler->Execute(data->name, receiver, list, result, exception);
+  if (handled && !exception.empty()) return Throw(context, exception);
+  if (handled && result) return ValueImpl::ToScript(result, context);
+  return jsc_value_new_undefined(context);
+}
+
+void DestroyFunctionData(gpointer data) { delete static_cast<FunctionData*>(data); }
+
+CefRefPtr<CefV8Value> AccessedObject(AccessorData* data) {
+  JSCValue* object = jsc_weak_value_get_value(data->object.get());
+  return object ? CefRefPtr<CefV8Value>(ValueImpl::Adopt(object)) : nullptr;
+}
+
+JSCValue* AccessorGet(AccessorData* data) {
+  ScopedRunningContext running(data->context);
+  CefRefPtr<CefV8Value> result;
+  CefString exception;
+  const bool handled = data->accessor->Get(data->name, AccessedObject(data), result, exception);
+  if (handled && !exception.empty()) return Throw(data->context, exception);
+  if (handled && result) return ValueImpl::ToScript(result, data->context);
+  return jsc_value_new_undefined(data->context);
+}
+
+void AccessorSet(JSCValue* value, AccessorData* data) {
+  ScopedRunningContext running(data->context);
+  CefString exception;
+  const bool handled = data->accessor->Set(
+      data->name, AccessedObject(data),
+      ValueImpl::Adopt(static_cast<JSCValue*>(g_object_ref(value))), exception);
+  if (handled && !exception.empty()) jsc_context_throw(data->context, exception.ToString().c_str());
+}
+
+void DestroyAccessorData(gpointer data) { delete static_cast<AccessorData*>(data); }
+
+}  // namespace
+
+CefRefPtr<ValueImpl> ValueImpl::Adopt(JSCValue* value) {
+  if (!value || jsc_value_is_undefined(value)) {
+    if (value) g_object_unref(value);
+    return new ValueImpl(Kind::kUndefined, 0);
+  }
+  GObjectPtr<JSCValue> owned(value);
+  if (jsc_value_is_null(value)) return new ValueImpl(Kind::kNull, 0);
+  if (jsc_value_is_boolean(value)) return new ValueImpl(Kind::kBool, jsc_value_to_boolean(value));
+  if (jsc_value_is_number(value)) return new ValueImpl(Kind::kNumber, jsc_value_to_double(value));
+  if (jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    CefRefPtr<ValueImpl> string(new ValueImpl(CefString(text)));
+    g_free(text);
+    return string;
+  }
+  return new ValueImpl(owned.release(), nullptr);
+}
+
+JSCValue* ValueImpl::ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* context) {
+  auto* impl = static_cast<ValueImpl*>(value.get());
+  if (!impl) return jsc_value_new_undefined(context);
+  switch (impl->kind_) {
+    case Kind::kUndefined:
+      return jsc_value_new_undefined(context);
+    case Kind::kNull:
+      return jsc_value_new_null(context);
+    case Kind::kBool:
+      return jsc_value_new_boolean(context, impl->number_ != 0);
+    case Kind::kNumber:
+      return jsc_value_new_number(context, impl->number_);
+    case Kind::kString:
+      return jsc_value_new_string(context, impl->string_.ToString().c_str());
+    case Kind::kDate: {
+      GObjectPtr<JSCValue> constructor(jsc_context_get_value(context, "Date"));
+      return jsc_value_constructor_call(constructor.get(), G_TYPE_DOUBLE, impl->number_,
+                                        G_TYPE_NONE);
+    }
+    case Kind::kScript:
+      break;
+  }
+  return static_cast<JSCValue*>(g_object_ref(impl->script()));
+}
+
+ValueImpl::ValueImpl(Kind kind, double number) : kind_(kind), number_(number) {}
+
+ValueImpl::ValueImpl(const CefString& string) : kind_(Kind::kString), string_(string) {}
+
+ValueImpl::ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor)
+    : kind_(Kind::kScript), script_(value), accessor_(std::move(accessor)) {}
+
+bool ValueImpl::IsInt() {
+  return kind_ == Kind::kNumber && IsIntegral(number_) &&
+         number_ >= std::numeric_limits<int>::min() && number_ <= std::numeric_limits<int>::max();
+}
+
+bool ValueImpl::IsUInt() {
+  return kind_ == Kind::kNumber && IsIntegral(number_) && number_ >= 0 &&
+         number_ <= std::numeric_limits<unsigned>::max();
+}
+
+bool ValueImpl::IsDate() {
+  return kind_ == Kind::kDate ||
+         (kind_ == Kind::kScript && jsc_value_object_is_instance_of(script(), "Date"));
+}
+
+bool ValueImpl::IsArray() { return kind_ == Kind::kScript && jsc_value_is_array(script()); }
+
+bool ValueImpl::IsFunction() { return kind_ == Kind::kScript && jsc_value_is_function(script()); }
+
+int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number_) : 0; }
+
+unsigned ValueImpl::GetUIntValue() { return IsUInt() ? static_cast<unsigned>(number_) : 0; }
+
+CefTime ValueImpl::GetDateValue() {
+  CefTime time;
+  if (kind_ == Kind::kDate) {
+    cef_time_from_doublet(number_ / 1000.0, &time);
+  } else if (IsDate()) {
+    GObjectPtr<JSCValue> ms(jsc_value_object_invoke_method(script(), "getTime", G_TYPE_NONE));
+    cef_time_from_doublet(jsc_value_to_double(ms.get()) / 1000.0, &time);
+  }
+  return time;
+}
+
+bool ValueImpl::TakeException() {
+  JSCContext* context = jsc_value_get_context(script());
+  JSCException* thrown = jsc_context_get_exception(context);
+  if (!thrown) return false;
+  exception_ = CopyException(thrown);
+  jsc_context_clear_exception(context);
+  return true;
+}
+
+bool ValueImpl::HasValue(const CefString& key) {
+  return kind_ == Kind::kScript &&
+         jsc_value_object_has_property(script(), key.ToString().c_str());
+}
+
+CefRefPtr<CefV8Value> ValueImpl::GetValue(const CefString& key) {
+  if (kind_ != Kind::kScript) return nullptr;
+  JSCValue* value = jsc_value_object_get_property(script(), key.ToString().c_str());
+  if (TakeException()) {
+    if (value) g_object_unref(value);
+    return nullptr;
+  }
+  return Adopt(value);
+}
+
+CefRefPtr<CefV8Value> ValueImpl::GetValue(int index) {
+  if (kind_ != Kind::kScript || index < 0) return nullptr;
+  JSCValue* value = jsc_value_object_get_property_at_index(script(), static_cast<guint>(index));
+  if (TakeException()) {
+    if (value) g_object_unref(value);
+    return nullptr;
+  }
+  return Adopt(value);
+}
+
+bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
+                         cef_v8_propertyattribute_t attribute) {
+  if (kind_ != Kind::kScript || !value) return false;
+  GObjectPtr<JSCValue> property(ToScript(value, jsc_value_get_context(script())));
+  const std::string name = key.ToString();
+  if (attribute == V8_PROPERTY_ATTRIBUTE_NONE) {
+    jsc_value_object_set_property(script(), name.c_str(), property.get());
+  } else {
+    jsc_value_object_define_property_data(script(), name.c_str(), Flags(attribute, false),
+                                          property.get());
+  }
+  return !TakeException();
+}
+
+bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
+  if (kind_ != Kind::kScript || index < 0 || !value) return false;
+  GObjectPtr<JSCValue> property(ToScript(value, jsc_value_get_context(script())));
+  jsc_value_object_set_property_at_index(script(), static_cast<guint>(index), property.get());
+  return !TakeException();
+}
+
+bool ValueImpl::SetValue(const CefString& key, cef_v8_accesscontrol_t,
+                         cef_v8_propertyattribute_t attribute) {
+  if (kind_ != Kind::kScript || !accessor_) return false;
+  JSCContext* context = jsc_value_get_context(script());
+  auto* data = new AccessorData{accessor_, key, GObjectPtr<JSCWeakValue>(jsc_weak_value_new(script())),
+                                context};
+  jsc_value_object_define_property_accessor(
+      script(), key.ToString().c_str(), Flags(attribute, true), JSC_TYPE_VALUE,
+      G_CALLBACK(AccessorGet), G_CALLBACK(AccessorSet), data, &DestroyAccessorData);
+  return !TakeException();
+}
+
+int ValueImpl::GetArrayLength() {
+  if (!IsArray()) return 0;
+  GObjectPtr<JSCValue> length(jsc_value_object_get_property(script(), "length"));
+  return jsc_value_to_int32(length.get());
+}
+
+CefRefPtr<CefV8Value> ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
+                                                 const CefV8ValueList& arguments) {
+  if (!IsFunction()) return nullptr;
+  JSCContext* context = jsc_value_get_context(script());
+  std::vector<JSCValue*> parameters;
+  parameters.reserve(arguments.size() + 1);
+  // A receiver goes through Function.prototype.call, the only way to pass `this` here.
+  const bool with_receiver = object && object->IsObject();
+  if (with_receiver) parameters.push_back(ToScript(object, context));
+  for (const CefRefPtr<CefV8Value>& argument : arguments) {
+    parameters.push_back(ToScript(argument, context));
+  }
+  JSCValue* result =
+      with_receiver ? jsc_value_object_invoke_methodv(script(), "call", parameters.size(),
+                                                      parameters.data())
+                    : jsc_value_function_callv(script(), parameters.size(), parameters.data());
+  for (JSCValue* parameter : parameters) g_object_unref(parameter);
+  if (TakeException()) {
+    if (result) g_object_unref(result);
+    return nullptr;
+  }
+  return Adopt(result);
+}
+
+CefRefPtr<CefV8Value> ValueImpl::ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
+                                                            CefRefPtr<CefV8Value> object,
+                                                            const CefV8ValueList& arguments) {
+  if (!context || !context->Enter()) return nullptr;
+  CefRefPtr<CefV8Value> result = ExecuteFunction(object, arguments);
+  context->Exit();
+  return result;
+}
+
+}  // namespace renderer
+}  // namespace engine
+
+using engine::renderer::ValueImpl;
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() {
+  return new ValueImpl(ValueImpl::Kind::kUndefined, 0);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateNull() { return new ValueImpl(ValueImpl::Kind::kNull, 0); }
+
+CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) {
+  return new ValueImpl(ValueImpl::Kind::kBool, value ? 1 : 0);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateInt(int value) {
+  return new ValueImpl(ValueImpl::Kind::kNumber, value);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateUInt(unsigned value) {
+  return new ValueImpl(ValueImpl::Kind::kNumber, value);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) {
+  return new ValueImpl(ValueImpl::Kind::kNumber, value);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateDate(const CefTime& date) {
+  double seconds = 0;
+  if (!cef_time_to_doublet(&date, &seconds)) return nullptr;
+  return new ValueImpl(ValueImpl::Kind::kDate, seconds * 1000.0);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
+  return new ValueImpl(value);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateObject(CefRefPtr<CefV8Accessor> accessor) {
+  JSCContext* context = engine::renderer::ContextFor("CreateObject");
+  if (!context) return nullptr;
+  return new ValueImpl(jsc_value_new_object(context, nullptr, nullptr), std::move(accessor));
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
+  JSCContext* context = engine::renderer::ContextFor("CreateArray");
+  if (!context) return nullptr;
+  JSCValue* array = jsc_value_new_array(context, G_TYPE_NONE);
+  if (length > 0) {
+    engine::GObjectPtr<JSCValue> size(jsc_value_new_number(context, length));
+    jsc_value_object_set_property(array, "length", size.get());
+  }
+  return new ValueImpl(array, nullptr);
+}
+
+CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
+                                                 CefRefPtr<CefV8Handler> handler) {
+  if (!handler) return nullptr;
+  JSCContext* context = engine::renderer::ContextFor("CreateFunction");
+  if (!context) return nullptr;
+  auto* data = new engine::renderer::FunctionData{handler, name, context};
+  JSCValue* function = jsc_value_new_function_variadic(
+      context, name.ToString().c_str(), G_CALLBACK(engine::renderer::CallNative), data,
+      &engine::renderer::DestroyFunctionData, JSC_TYPE_VALUE);
+  return new ValueImpl(function, nullptr);
+}

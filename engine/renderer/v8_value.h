@@ -1,0 +1,78 @@
+// CefV8Value on JavaScriptCore. Primitives and dates live on the native side until they are
+// handed to script, so they can be made without a context; objects wrap a JSCValue.
+#pragma once
+
+#include <jsc/jsc.h>
+
+#include "cef_v8.h"
+#include "gobject_ptr.h"
+
+namespace engine {
+namespace renderer {
+
+class ValueImpl : public CefV8Value {
+ public:
+  enum class Kind { kUndefined, kNull, kBool, kNumber, kString, kDate, kScript };
+
+  // Takes the reference `value` carries.
+  static CefRefPtr<ValueImpl> Adopt(JSCValue* value);
+  // A new reference to a script value for this value in `context`.
+  static JSCValue* ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* context);
+
+  ValueImpl(Kind kind, double number);
+  explicit ValueImpl(const CefString& string);
+  ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor);
+
+  bool IsUndefined() override { return kind_ == Kind::kUndefined; }
+  bool IsNull() override { return kind_ == Kind::kNull; }
+  bool IsBool() override { return kind_ == Kind::kBool; }
+  bool IsInt() override;
+  bool IsUInt() override;
+  bool IsDouble() override { return kind_ == Kind::kNumber; }
+  bool IsDate() override;
+  bool IsString() override { return kind_ == Kind::kString; }
+  bool IsObject() override { return kind_ == Kind::kScript || kind_ == Kind::kDate; }
+  bool IsArray() override;
+  bool IsFunction() override;
+
+  bool GetBoolValue() override { return kind_ == Kind::kBool && number_ != 0; }
+  int GetIntValue() override;
+  unsigned GetUIntValue() override;
+  double GetDoubleValue() override { return kind_ == Kind::kNumber ? number_ : 0; }
+  CefTime GetDateValue() override;
+  CefString GetStringValue() override { return string_; }
+
+  bool HasValue(const CefString& key) override;
+  CefRefPtr<CefV8Value> GetValue(const CefString& key) override;
+  CefRefPtr<CefV8Value> GetValue(int index) override;
+  bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
+                cef_v8_propertyattribute_t attribute) override;
+  bool SetValue(int index, CefRefPtr<CefV8Value> value) override;
+  bool SetValue(const CefString& key, cef_v8_accesscontrol_t settings,
+                cef_v8_propertyattribute_t attribute) override;
+  int GetArrayLength() override;
+
+  CefRefPtr<CefV8Value> ExecuteFunction(CefRefPtr<CefV8Value> object,
+                                        const CefV8ValueList& arguments) override;
+  CefRefPtr<CefV8Value> ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
+                                                   CefRefPtr<CefV8Value> object,
+                                                   const CefV8ValueList& arguments) override;
+  bool HasException() override { return exception_ != nullptr; }
+  CefRefPtr<CefV8Exception> GetException() override { return exception_; }
+
+ private:
+  JSCValue* script() const { return script_.get(); }
+  // Moves an exception left in the value's context onto this value; true when there was one.
+  bool TakeException();
+
+  const Kind kind_;
+  const double number_ = 0;  // booleans as 0 or 1; dates as milliseconds since the epoch
+  const CefString string_;
+  const GObjectPtr<JSCValue> script_;
+  const CefRefPtr<CefV8Accessor> accessor_;  // declared accessor properties go to it
+  CefRefPtr<CefV8Exception> exception_;
+  CEF_IMPLEMENT_REFCOUNTING(ValueImpl);
+};
+
+}  // namespace renderer
+}  // namespace engine

@@ -1,0 +1,288 @@
+// The script value API on a JavaScriptCore context of its own: what the renderer's modules build
+// on. Page-level behaviour is covered end to end elsewhere; this pins the value semantics.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cef_v8.h"
+#include "v8_context.h"
+
+namespace {
+
+using engine::renderer::ContextImpl;
+
+// A fresh context, entered for the length of a test.
+class ScriptValues : public testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = new ContextImpl(jsc_context_new(), nullptr);
+    ASSERT_TRUE(context_->Enter());
+  }
+  void TearDown() override { EXPECT_TRUE(context_->Exit()); }
+
+  // Evaluates `code`, failing the test on an exception.
+  CefRefPtr<CefV8Value> Eval(const std::string& code) {
+    CefRefPtr<CefV8Value> result;
+    CefRefPtr<CefV8Exception> exception;
+    EXPECT_TRUE(context_->Eval(code, result, exception))
+        << code << ": " << (exception ? exception->GetMessage().ToString() : "");
+    return result;
+  }
+  void SetGlobal(const char* name, CefRefPtr<CefV8Value> value) {
+    ASSERT_TRUE(context_->GetGlobal()->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE));
+  }
+
+  CefRefPtr<ContextImpl> context_;
+};
+
+struct Kinds {
+  const char* what;
+  CefRefPtr<CefV8Value> value;
+  // undefined, null, bool, int, uint, double, string, object, array, function, date
+  const char* expected;
+};
+
+std::string KindsOf(CefV8Value& v) {
+  const bool kinds[] = {v.IsUndefined(), v.IsNull(),   v.IsBool(),   v.IsInt(),
+                        v.IsUInt(),      v.IsDouble(), v.IsString(), v.IsObject(),
+                        v.IsArray(),     v.IsFunction(), v.IsDate()};
+  std::string text;
+  for (bool kind : kinds) text += kind ? '1' : '.';
+  return text;
+}
+
+TEST_F(ScriptValues, ClassifiesMadeAndScriptValues) {
+  const Kinds rows[] = {
+      {"undefined", CefV8Value::CreateUndefined(), "1.........."},
+      {"null", CefV8Value::CreateNull(), ".1........."},
+      {"bool", CefV8Value::CreateBool(false), "..1........"},
+      {"negative int", CefV8Value::CreateInt(-5), "...1.1....."},
+      {"uint", CefV8Value::CreateUInt(10), "...111....."},
+      {"large uint", CefV8Value::CreateUInt(3000000000u), "....11....."},
+      {"fraction", CefV8Value::CreateDouble(1.5), ".....1....."},
+      {"string", CefV8Value::CreateString("s"), "......1...."},
+      {"object", CefV8Value::CreateObject(nullptr), ".......1..."},
+      {"array", CefV8Value::CreateArray(2), ".......11.."},
+      {"date", CefV8Value::CreateDate(CefTime{2012, 1, 0, 1}), ".......1..1"},
+      {"script number", Eval("-7"), "...1.1....."},
+      {"script fraction", Eval("0.25"), ".....1....."},
+      {"script string", Eval("'x' + 1"), "......1...."},
+      {"script boolean", Eval("1 < 2"), "..1........"},
+      {"script null", Eval("null"), ".1........."},
+      {"script undefined", Eval("void 0"), "1.........."},
+      {"script object", Eval("({a: 1})"), ".......1..."},
+      {"script array", Eval("[1, 2, 3]"), ".......11.."},
+      {"script function", Eval("(function named() {})"), ".......1.1."},
+      {"script date", Eval("new Date(0)"), ".......1..1"},
+  };
+  for (const Kinds& row : rows) {
+    ASSERT_TRUE(row.value) << row.what;
+    EXPECT_EQ(KindsOf(*row.value), row.expected) << row.what;
+  }
+  EXPECT_EQ(Eval("-7")->GetIntValue(), -7);
+  EXPECT_EQ(Eval("'t\\u00e9xt'")->GetStringValue().ToString(), "t\xc3\xa9xt");
+  EXPECT_EQ(Eval("[1, 2, 3]")->GetArrayLength(), 3);
+  EXPECT_EQ(CefV8Value::CreateArray(8)->GetArrayLength(), 8);
+}
+
+TEST_F(ScriptValues, DatesTravelBothWays) {
+  SetGlobal("d", CefV8Value::CreateDate(CefTime{2012, 1, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(Eval("d.getTime()")->GetDoubleValue(), 1325376000000.0);
+  const CefTime back = Eval("new Date(Date.UTC(2020, 1, 29, 13, 14, 15, 16))")->GetDateValue();
+  EXPECT_EQ(back.year, 2020);
+  EXPECT_EQ(back.month, 2);
+  EXPECT_EQ(back.day_of_month, 29);
+  EXPECT_EQ(back.day_of_week, 6);
+  EXPECT_EQ(back.hour, 13);
+  EXPECT_EQ(back.minute, 14);
+  EXPECT_EQ(back.second, 15);
+  EXPECT_EQ(back.millisecond, 16);
+}
+
+TEST_F(ScriptValues, PropertyAttributesHold) {
+  struct Row {
+    cef_v8_propertyattribute_t attribute;
+    const char* expected;  // after an assignment, a key listing and a delete
+  };
+  const Row rows[] = {
+      {V8_PROPERTY_ATTRIBUTE_NONE, "2 p true"},
+      {V8_PROPERTY_ATTRIBUTE_READONLY, "1 p true"},
+      {V8_PROPERTY_ATTRIBUTE_DONTENUM, "2  true"},
+      {V8_PROPERTY_ATTRIBUTE_DONTDELETE, "2 p false"},
+      {static_cast<cef_v8_propertyattribute_t>(V8_PROPERTY_ATTRIBUTE_READONLY |
+                                               V8_PROPERTY_ATTRIBUTE_DONTENUM |
+                                               V8_PROPERTY_ATTRIBUTE_DONTDELETE),
+       "1  false"},
+  };
+  for (const Row& row : rows) {
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
+    ASSERT_TRUE(object->SetValue("p", CefV8Value::CreateInt(1), row.attribute));
+    SetGlobal("o", object);
+    EXPECT_EQ(Eval("o.p = 2; o.p + ' ' + Object.keys(o).join() + ' ' + delete o.p")
+                  ->GetStringValue()
+                  .ToString(),
+              row.expected)
+        << row.attribute;
+  }
+}
+
+class RecordingAccessor : public CefV8Accessor {
+ public:
+  bool Get(const CefString& name, const CefRefPtr<CefV8Value> object,
+           CefRefPtr<CefV8Value>& retval, CefString&) override {
+    calls.push_back("get " + name.ToString() + (object ? " on object" : ""));
+    retval = stored ? stored : CefV8Value::CreateBool(true);
+    return true;
+  }
+  bool Set(const CefString& name, const CefRefPtr<CefV8Value>, const CefRefPtr<CefV8Value> value,
+           CefString& exception) override {
+    calls.push_back("set " + name.ToString());
+    if (value->IsString()) {
+      exception = "no strings";
+    } else {
+      stored = value;
+    }
+    return true;
+  }
+  std::vector<std::string> calls;
+  CefRefPtr<CefV8Value> stored;
+
+ private:
+  CEF_IMPLEMENT_REFCOUNTING(RecordingAccessor);
+};
+
+TEST_F(ScriptValues, AccessorsAnswerGetAndSet) {
+  CefRefPtr<RecordingAccessor> accessor(new RecordingAccessor());
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+  ASSERT_TRUE(object->SetValue("name", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_TRUE(object->GetValue("name")->GetBoolValue());
+  EXPECT_TRUE(object->SetValue("name", CefV8Value::CreateInt(4), V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_EQ(object->GetValue("name")->GetIntValue(), 4);
+  SetGlobal("o", object);
+  EXPECT_EQ(Eval("o.name = 9; o.name")->GetIntValue(), 9);
+  CefRefPtr<CefV8Value> result;
+  CefRefPtr<CefV8Exception> exception;
+  EXPECT_FALSE(context_->Eval("o.name = 'x'", result, exception));
+  ASSERT_TRUE(exception);
+  EXPECT_NE(exception->GetMessage().ToString().find("no strings"), std::string::npos);
+  EXPECT_EQ(accessor->calls,
+            (std::vector<std::string>{"get name on object", "set name", "get name on object",
+                                      "set name", "get name on object", "set name"}));
+  // An object without an accessor has no accessor properties to declare.
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr)->SetValue("name", V8_ACCESS_CONTROL_DEFAULT,
+                                                           V8_PROPERTY_ATTRIBUTE_NONE));
+}
+
+class RecordingHandler : public CefV8Handler {
+ public:
+  bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
+               const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
+               CefString& exception) override {
+    std::string call = name.ToString() + "(";
+    for (const CefRefPtr<CefV8Value>& argument : arguments) {
+      call += argument->IsString() ? argument->GetStringValue().ToString()
+                                   : std::to_string(argument->GetIntValue());
+      call += ",";
+    }
+    calls.push_back(call + ")" + (object && object->IsObject() ? " on object" : ""));
+    current_context_seen = CefV8Context::GetCurrentContext();
+    if (!arguments.empty() && arguments[0]->IsString()) {
+      exception = arguments[0]->GetStringValue();
+    } else {
+      retval = CefV8Value::CreateInt(static_cast<int>(arguments.size()));
+    }
+    return true;
+  }
+  std::vector<std::string> calls;
+  CefRefPtr<CefV8Context> current_context_seen;
+
+ private:
+  CEF_IMPLEMENT_REFCOUNTING(RecordingHandler);
+};
+
+TEST_F(ScriptValues, NativeFunctionsAnswerAndThrow) {
+  CefRefPtr<RecordingHandler> handler(new RecordingHandler());
+  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction("fn", handler.get());
+  SetGlobal("fn", function);
+  EXPECT_EQ(Eval("fn(1, 2)")->GetIntValue(), 2);
+  EXPECT_EQ(Eval("try { fn('thrown text') } catch (e) { e.message }")->GetStringValue().ToString(),
+            "thrown text");
+  CefRefPtr<CefV8Value> result = function->ExecuteFunction(nullptr, {CefV8Value::CreateInt(5)});
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->GetIntValue(), 1);
+  EXPECT_EQ(handler->calls,
+            (std::vector<std::string>{"fn(1,2,) on object", "fn(thrown text,) on object",
+                                      "fn(5,) on object"}));
+  EXPECT_EQ(handler->current_context_seen.get(), static_cast<CefV8Context*>(context_.get()));
+}
+
+TEST_F(ScriptValues, ScriptFunctionsRunWithTheirReceiver) {
+  CefRefPtr<CefV8Value> function = Eval("(function (a) { return (this && this.tag) + a; })");
+  CefRefPtr<CefV8Value> receiver = CefV8Value::CreateObject(nullptr);
+  receiver->SetValue("tag", CefV8Value::CreateString("r"), V8_PROPERTY_ATTRIBUTE_NONE);
+  CefRefPtr<CefV8Value> with = function->ExecuteFunctionWithContext(
+      context_.get(), receiver, {CefV8Value::CreateString("!")});
+  ASSERT_TRUE(with);
+  EXPECT_EQ(with->GetStringValue().ToString(), "r!");
+
+  CefRefPtr<CefV8Value> thrower = Eval("(function () { throw new Error('boom'); })");
+  EXPECT_FALSE(thrower->ExecuteFunction(nullptr, {}));
+  ASSERT_TRUE(thrower->HasException());
+  EXPECT_EQ(thrower->GetException()->GetMessage().ToString(), "boom");
+  // The exception went onto the function value: the context itself is left clean.
+  EXPECT_EQ(Eval("1")->GetIntValue(), 1);
+}
+
+TEST_F(ScriptValues, EvalReportsWhatWasThrown) {
+  CefRefPtr<CefV8Value> result;
+  CefRefPtr<CefV8Exception> exception;
+  EXPECT_FALSE(context_->Eval("var i = ;", result, exception));
+  EXPECT_FALSE(result);
+  ASSERT_TRUE(exception);
+  EXPECT_FALSE(exception->GetMessage().empty());
+  EXPECT_TRUE(context_->Eval("var i = 0;", result, exception));
+  EXPECT_FALSE(exception);
+  EXPECT_EQ(Eval("i")->GetIntValue(), 0);
+}
+
+TEST_F(ScriptValues, ExitOnlyLeavesTheInnermostContext) {
+  CefRefPtr<ContextImpl> other(new ContextImpl(jsc_context_new(), nullptr));
+  ASSERT_TRUE(other->Enter());
+  EXPECT_EQ(CefV8Context::GetCurrentContext().get(), static_cast<CefV8Context*>(other.get()));
+  EXPECT_FALSE(context_->Exit());
+  EXPECT_TRUE(other->Exit());
+  EXPECT_EQ(CefV8Context::GetCurrentContext().get(), static_cast<CefV8Context*>(context_.get()));
+  other->Invalidate();
+  EXPECT_FALSE(other->IsValid());
+  EXPECT_FALSE(other->Enter());
+}
+
+TEST(ScriptValuesWithoutContext, OnlyPrimitivesAreMade) {
+  EXPECT_FALSE(CefV8Context::GetCurrentContext());
+  EXPECT_TRUE(CefV8Value::CreateInt(3)->IsInt());
+  EXPECT_TRUE(CefV8Value::CreateString("s")->IsString());
+  EXPECT_TRUE(CefV8Value::CreateDate(CefTime{2012, 1, 0, 1})->IsDate());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr));
+  EXPECT_FALSE(CefV8Value::CreateArray(1));
+  EXPECT_FALSE(CefV8Value::CreateFunction("f", nullptr));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("CreateObject: no entered or running context"), std::string::npos) << log;
+  EXPECT_NE(log.find("CreateArray: no entered or running context"), std::string::npos) << log;
+}
+
+TEST(Time, DeltaAndConversions) {
+  const CefTime from{2012, 1, 0, 1, 0, 0, 0, 0};
+  const CefTime to{2012, 1, 0, 2, 0, 0, 1, 500};
+  long long delta = 0;
+  ASSERT_TRUE(cef_time_delta(&from, &to, &delta));
+  EXPECT_EQ(delta, 86401500);
+  CefTime invalid;
+  EXPECT_FALSE(cef_time_delta(&invalid, &to, &delta));
+  CefTime now;
+  ASSERT_TRUE(cef_time_now(&now));
+  EXPECT_GE(now.year, 2024);
+}
+
+}  // namespace
