@@ -14,7 +14,7 @@ namespace {
 
 // Reads the command name and parent of a process from /proc/PID/stat.
 bool ReadStat(const char* pid, std::string& name, pid_t& parent) {
-  char path[64];
+  char path[300];  // room for any directory entry name
   std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "re"), &std::fclose);
   if (!file) return false;

@@ -1,8 +1,5 @@
-// The process's command line: a program, switches written --name or --name=value, and the rest.
+// The process's command line: switches written --name or --name=value; other items are ignored.
 #pragma once
-
-#include <map>
-#include <vector>
 
 #include "cef_base.h"
 #include "cef_string.h"
@@ -12,14 +9,10 @@ class CefCommandLine : public virtual CefBase {
   // A new, empty command line.
   static CefRefPtr<CefCommandLine> CreateCommandLine();
 
-  // Replaces the contents with argv[0] as the program and the rest parsed as switches and
-  // arguments. A lone "--" ends the switches; everything after it is an argument.
+  // Replaces the switches with those of argv[1] onwards (argv[0] is the program). A lone "--"
+  // ends the switches.
   virtual void InitFromArgv(int argc, const char* const* argv) = 0;
-  virtual CefString GetProgram() = 0;
-  virtual bool HasSwitches() = 0;
   virtual bool HasSwitch(const CefString& name) = 0;
   // The switch's value; empty when the switch has none or is absent.
   virtual CefString GetSwitchValue(const CefString& name) = 0;
-  virtual bool HasArguments() = 0;
-  virtual void GetArguments(std::vector<CefString>& arguments) = 0;
 };

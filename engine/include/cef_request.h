@@ -13,7 +13,4 @@ enum cef_navigation_type_t {
   NAVIGATION_OTHER,
 };
 
-class CefRequest : public virtual CefBase {
- public:
-  virtual CefString GetURL() = 0;
-};
+class CefRequest : public virtual CefBase {};

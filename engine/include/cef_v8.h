@@ -35,21 +35,17 @@ enum cef_v8_accesscontrol_t {
 // frame navigates or goes away.
 class CefV8Context : public virtual CefBase {
  public:
-  // The entered context if any (Enter), else the context whose script is running now; null
-  // outside both.
+  // The innermost entered context (Enter) or context running a native call, else the one
+  // whose script is running now; null outside all of them.
   static CefRefPtr<CefV8Context> GetCurrentContext();
-  static CefRefPtr<CefV8Context> GetEnteredContext();
-  static bool InContext();
 
   virtual bool IsValid() = 0;
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
-  virtual CefRefPtr<CefFrame> GetFrame() = 0;
   virtual CefRefPtr<CefV8Value> GetGlobal() = 0;
   // Makes this the context in which values are created until the matching Exit.
   virtual bool Enter() = 0;
   // False when this is not the innermost entered context.
   virtual bool Exit() = 0;
-  virtual bool IsSame(CefRefPtr<CefV8Context> that) = 0;
   // Runs `code` in this context: true with the completion value in `retval`, or false with
   // what was thrown in `exception`.
   virtual bool Eval(const CefString& code, CefRefPtr<CefV8Value>& retval,
@@ -79,16 +75,10 @@ class CefV8Accessor : public virtual CefBase {
 class CefV8Exception : public virtual CefBase {
  public:
   virtual CefString GetMessage() = 0;
-  virtual CefString GetScriptResourceName() = 0;
-  virtual int GetLineNumber() = 0;
-  virtual int GetStartColumn() = 0;
 };
 
 // A stack trace; this engine captures none, the type exists for the exception callback.
-class CefV8StackTrace : public virtual CefBase {
- public:
-  virtual int GetFrameCount() = 0;
-};
+class CefV8StackTrace : public virtual CefBase {};
 
 // A script value. Undefined, null, booleans, numbers, strings and dates can be made anywhere;
 // objects, arrays and functions need a context (entered or running) and are null without one,
@@ -109,7 +99,6 @@ class CefV8Value : public virtual CefBase {
   static CefRefPtr<CefV8Value> CreateFunction(const CefString& name,
                                               CefRefPtr<CefV8Handler> handler);
 
-  virtual bool IsValid() = 0;
   virtual bool IsUndefined() = 0;
   virtual bool IsNull() = 0;
   virtual bool IsBool() = 0;
@@ -122,7 +111,6 @@ class CefV8Value : public virtual CefBase {
   virtual bool IsObject() = 0;
   virtual bool IsArray() = 0;
   virtual bool IsFunction() = 0;
-  virtual bool IsSame(CefRefPtr<CefV8Value> that) = 0;
 
   virtual bool GetBoolValue() = 0;
   virtual int GetIntValue() = 0;
@@ -133,8 +121,6 @@ class CefV8Value : public virtual CefBase {
 
   // Objects and arrays. A key that the object has counts whatever its value.
   virtual bool HasValue(const CefString& key) = 0;
-  virtual bool HasValue(int index) = 0;
-  virtual bool DeleteValue(const CefString& key) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(const CefString& key) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(int index) = 0;
   virtual bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
@@ -146,8 +132,6 @@ class CefV8Value : public virtual CefBase {
   virtual int GetArrayLength() = 0;
 
   // Functions. A call that throws returns null and leaves the exception on this value.
-  virtual CefString GetFunctionName() = 0;
-  virtual CefRefPtr<CefV8Handler> GetFunctionHandler() = 0;
   virtual CefRefPtr<CefV8Value> ExecuteFunction(CefRefPtr<CefV8Value> object,
                                                 const CefV8ValueList& arguments) = 0;
   virtual CefRefPtr<CefV8Value> ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
@@ -155,5 +139,4 @@ class CefV8Value : public virtual CefBase {
                                                            const CefV8ValueList& arguments) = 0;
   virtual bool HasException() = 0;
   virtual CefRefPtr<CefV8Exception> GetException() = 0;
-  virtual bool ClearException() = 0;
 };

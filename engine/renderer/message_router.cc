@@ -84,13 +84,16 @@ class Functions : public CefV8Handler {
   CEF_IMPLEMENT_REFCOUNTING(Functions);
 };
 
-// A member that is present must have the type; `required` members must be present.
-bool CheckMember(CefRefPtr<CefV8Value> object, const char* name, bool required,
-                 bool (CefV8Value::*is_type)(), const char* rule, CefString& exception) {
+// Reads a member once (a getter may answer differently each time) into `member`, null when
+// absent. A member that is present must have the type; `required` members must be present.
+bool ReadMember(CefRefPtr<CefV8Value> object, const char* name, bool required,
+                bool (CefV8Value::*is_type)(), const char* rule, CefRefPtr<CefV8Value>& member,
+                CefString& exception) {
+  member = nullptr;
   if (!object->HasValue(name)) {
     if (!required) return true;
   } else {
-    CefRefPtr<CefV8Value> member = object->GetValue(name);
+    member = object->GetValue(name);
     if (member && (member.get()->*is_type)()) return true;
   }
   exception = std::string(kMemberPrefix) + name + rule;
@@ -142,14 +145,15 @@ void Router::Query(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retva
     return;
   }
   CefRefPtr<CefV8Value> object = arguments[0];
-  if (!CheckMember(object, kRequest, true, &CefV8Value::IsString,
-                   "' is required and must have type string", exception) ||
-      !CheckMember(object, kOnSuccess, false, &CefV8Value::IsFunction,
-                   "' must have type function", exception) ||
-      !CheckMember(object, kOnFailure, false, &CefV8Value::IsFunction,
-                   "' must have type function", exception) ||
-      !CheckMember(object, kPersistent, false, &CefV8Value::IsBool,
-                   "' must have type boolean", exception)) {
+  CefRefPtr<CefV8Value> request, on_success, on_failure, persistent;
+  if (!ReadMember(object, kRequest, true, &CefV8Value::IsString,
+                  "' is required and must have type string", request, exception) ||
+      !ReadMember(object, kOnSuccess, false, &CefV8Value::IsFunction,
+                  "' must have type function", on_success, exception) ||
+      !ReadMember(object, kOnFailure, false, &CefV8Value::IsFunction,
+                  "' must have type function", on_failure, exception) ||
+      !ReadMember(object, kPersistent, false, &CefV8Value::IsBool,
+                  "' must have type boolean", persistent, exception)) {
     return;
   }
   CefRefPtr<CefV8Context> context;
@@ -159,20 +163,16 @@ void Router::Query(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retva
     exception = "Invalid context";
     return;
   }
-  const CefString request = object->GetValue(kRequest)->GetStringValue();
-  Pending query{context_id, context,
-                object->HasValue(kOnSuccess) ? object->GetValue(kOnSuccess) : nullptr,
-                object->HasValue(kOnFailure) ? object->GetValue(kOnFailure) : nullptr,
-                object->HasValue(kPersistent) && object->GetValue(kPersistent)->GetBoolValue()};
+  const bool is_persistent = persistent && persistent->GetBoolValue();
   const int request_id = next_request_id_++;
-  pending_.emplace(request_id, std::move(query));
+  pending_.emplace(request_id, Pending{context_id, context, on_success, on_failure, is_persistent});
 
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(query_message_);
   CefRefPtr<CefListValue> list = message->GetArgumentList();
   list->SetInt(0, context_id);
   list->SetInt(1, request_id);
-  list->SetString(2, request);
-  list->SetBool(3, pending_.at(request_id).persistent);
+  list->SetString(2, request->GetStringValue());
+  list->SetBool(3, is_persistent);
   browser->SendProcessMessage(PID_BROWSER, message);
   retval = CefV8Value::CreateInt(request_id);
 }

@@ -30,8 +30,6 @@ RenderFrame::RenderFrame(CefRefPtr<RenderBrowser> browser, WebKitFrame* frame)
       identifier_(static_cast<std::int64_t>(webkit_frame_get_id(frame))),
       main_(webkit_frame_is_main_frame(frame)) {}
 
-RenderFrame::~RenderFrame() = default;
-
 void RenderFrame::LoadURL(const CefString& url) {
   if (!frame_) return;
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context(frame_));
@@ -49,7 +47,7 @@ void RenderFrame::Detach() {
 }
 
 RenderBrowser::RenderBrowser(WebKitWebPage* page)
-    : page_(page), identifier_(static_cast<int>(webkit_web_page_get_id(page))) {}
+    : page_(page), page_id_(webkit_web_page_get_id(page)) {}
 
 CefRefPtr<CefFrame> RenderBrowser::GetMainFrame() {
   auto found = frames_.find(main_frame_id_);
@@ -79,7 +77,7 @@ CefRefPtr<RenderFrame> RenderBrowser::Frame(WebKitFrame* frame) {
     state.frame = new RenderFrame(this, frame);
     if (state.frame->IsMain()) main_frame_id_ = id;
     g_object_weak_ref(G_OBJECT(frame), &FrameFinalized,
-                      new FrameKey{static_cast<std::uint64_t>(identifier_), id});
+                      new FrameKey{page_id_, id});
   }
   return state.frame;
 }
@@ -93,7 +91,7 @@ void RenderBrowser::NewContext(WebKitFrame* frame, CefRenderProcessHandler* hand
   CefRefPtr<RenderFrame> frame_object = Frame(frame);
   FrameState& state = frames_[webkit_frame_get_id(frame)];
   ReleaseContext(state, handler);
-  state.context = new ContextImpl(webkit_frame_get_js_context(frame), this, frame_object.get());
+  state.context = new ContextImpl(webkit_frame_get_js_context(frame), this);
   CefRefPtr<ContextImpl> context = state.context;
   // Callbacks about a context run inside it, so that values they make belong to it.
   if (handler && context->Enter()) {

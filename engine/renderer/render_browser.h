@@ -19,7 +19,6 @@ class RenderBrowser;
 class RenderFrame : public CefFrame {
  public:
   RenderFrame(CefRefPtr<RenderBrowser> browser, WebKitFrame* frame);
-  ~RenderFrame() override;
 
   // Navigates the frame from its own document.
   void LoadURL(const CefString& url) override;
@@ -45,7 +44,7 @@ class RenderBrowser : public CefBrowser {
   // The renderer has no host of the browser.
   CefRefPtr<CefBrowserHost> GetHost() override { return nullptr; }
   CefRefPtr<CefFrame> GetMainFrame() override;
-  int GetIdentifier() override { return identifier_; }
+  int GetIdentifier() override { return static_cast<int>(page_id_); }
   bool SendProcessMessage(cef_process_id_t target_process,
                           CefRefPtr<CefProcessMessage> message) override;
 
@@ -70,7 +69,7 @@ class RenderBrowser : public CefBrowser {
   void ReleaseContext(FrameState& state, CefRenderProcessHandler* handler);
 
   WebKitWebPage* page_;  // weak: cleared by Close
-  const int identifier_;
+  const std::uint64_t page_id_;
   std::uint64_t main_frame_id_ = 0;
   std::map<std::uint64_t, FrameState> frames_;
   CEF_IMPLEMENT_REFCOUNTING(RenderBrowser);

@@ -29,9 +29,8 @@ std::vector<StackEntry>& Stack() {
 
 }  // namespace
 
-ContextImpl::ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser,
-                         CefRefPtr<CefFrame> frame)
-    : context_(context), browser_(std::move(browser)), frame_(std::move(frame)) {
+ContextImpl::ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser)
+    : context_(context), browser_(std::move(browser)) {
   Registry()[context] = this;
 }
 
@@ -46,7 +45,6 @@ void ContextImpl::Invalidate() {
   Unregister();
   valid_ = false;
   browser_ = nullptr;
-  frame_ = nullptr;
 }
 
 CefRefPtr<ContextImpl> ContextImpl::Find(JSCContext* context) {
@@ -107,7 +105,3 @@ CefRefPtr<CefV8Context> CefV8Context::GetCurrentContext() {
   JSCContext* script = ContextImpl::CurrentScriptContext();
   return script ? ContextImpl::Find(script) : nullptr;
 }
-
-CefRefPtr<CefV8Context> CefV8Context::GetEnteredContext() { return GetCurrentContext(); }
-
-bool CefV8Context::InContext() { return GetCurrentContext() != nullptr; }

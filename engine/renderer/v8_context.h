@@ -14,10 +14,10 @@ namespace renderer {
 class ContextImpl : public CefV8Context {
  public:
   // Takes the reference `context` carries and registers it as its frame's current context.
-  ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
+  ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser);
   ~ContextImpl() override;
 
-  // The context's frame navigated or went: unregisters it and lets go of browser and frame.
+  // The context's frame navigated or went: unregisters it and lets go of the browser.
   void Invalidate();
   JSCContext* script() const { return context_.get(); }
 
@@ -29,11 +29,9 @@ class ContextImpl : public CefV8Context {
 
   bool IsValid() override { return valid_; }
   CefRefPtr<CefBrowser> GetBrowser() override { return browser_; }
-  CefRefPtr<CefFrame> GetFrame() override { return frame_; }
   CefRefPtr<CefV8Value> GetGlobal() override;
   bool Enter() override;
   bool Exit() override;
-  bool IsSame(CefRefPtr<CefV8Context> that) override { return that.get() == this; }
   bool Eval(const CefString& code, CefRefPtr<CefV8Value>& retval,
             CefRefPtr<CefV8Exception>& exception) override;
 
@@ -42,7 +40,6 @@ class ContextImpl : public CefV8Context {
 
   const GObjectPtr<JSCContext> context_;
   CefRefPtr<CefBrowser> browser_;
-  CefRefPtr<CefFrame> frame_;
   bool valid_ = true;
   CEF_IMPLEMENT_REFCOUNTING(ContextImpl);
 };

@@ -117,7 +117,7 @@ CefRefPtr<ValueImpl> ValueImpl::Adopt(JSCValue* value) {
     g_free(text);
     return string;
   }
-  return new ValueImpl(owned.release(), nullptr, nullptr, CefString());
+  return new ValueImpl(owned.release(), nullptr);
 }
 
 JSCValue* ValueImpl::ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* context) {
@@ -149,13 +149,8 @@ ValueImpl::ValueImpl(Kind kind, double number) : kind_(kind), number_(number) {}
 
 ValueImpl::ValueImpl(const CefString& string) : kind_(Kind::kString), string_(string) {}
 
-ValueImpl::ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor,
-                     CefRefPtr<CefV8Handler> handler, const CefString& function_name)
-    : kind_(Kind::kScript),
-      script_(value),
-      accessor_(std::move(accessor)),
-      handler_(std::move(handler)),
-      function_name_(function_name) {}
+ValueImpl::ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor)
+    : kind_(Kind::kScript), script_(value), accessor_(std::move(accessor)) {}
 
 bool ValueImpl::IsInt() {
   return kind_ == Kind::kNumber && IsIntegral(number_) &&
@@ -175,14 +170,6 @@ bool ValueImpl::IsDate() {
 bool ValueImpl::IsArray() { return kind_ == Kind::kScript && jsc_value_is_array(script()); }
 
 bool ValueImpl::IsFunction() { return kind_ == Kind::kScript && jsc_value_is_function(script()); }
-
-bool ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
-  auto* other = static_cast<ValueImpl*>(that.get());
-  if (!other || other->kind_ != kind_) return false;
-  if (kind_ == Kind::kScript) return other->script() == script();
-  if (kind_ == Kind::kDate) return other == this;
-  return other->number_ == number_ && other->string_ == string_;
-}
 
 int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number_) : 0; }
 
@@ -211,15 +198,6 @@ bool ValueImpl::TakeException() {
 bool ValueImpl::HasValue(const CefString& key) {
   return kind_ == Kind::kScript &&
          jsc_value_object_has_property(script(), key.ToString().c_str());
-}
-
-bool ValueImpl::HasValue(int index) {
-  return index >= 0 && HasValue(CefString(std::to_string(index)));
-}
-
-bool ValueImpl::DeleteValue(const CefString& key) {
-  return kind_ == Kind::kScript &&
-         jsc_value_object_delete_property(script(), key.ToString().c_str());
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(const CefString& key) {
@@ -279,13 +257,6 @@ int ValueImpl::GetArrayLength() {
   if (!IsArray()) return 0;
   GObjectPtr<JSCValue> length(jsc_value_object_get_property(script(), "length"));
   return jsc_value_to_int32(length.get());
-}
-
-CefString ValueImpl::GetFunctionName() {
-  if (!IsFunction()) return CefString();
-  if (handler_) return function_name_;
-  CefRefPtr<CefV8Value> name = GetValue(CefString("name"));
-  return name && name->IsString() ? name->GetStringValue() : CefString();
 }
 
 CefRefPtr<CefV8Value> ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
@@ -361,8 +332,7 @@ CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
 CefRefPtr<CefV8Value> CefV8Value::CreateObject(CefRefPtr<CefV8Accessor> accessor) {
   JSCContext* context = engine::renderer::ContextFor("CreateObject");
   if (!context) return nullptr;
-  return new ValueImpl(jsc_value_new_object(context, nullptr, nullptr), std::move(accessor),
-                       nullptr, CefString());
+  return new ValueImpl(jsc_value_new_object(context, nullptr, nullptr), std::move(accessor));
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
@@ -373,7 +343,7 @@ CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
     engine::GObjectPtr<JSCValue> size(jsc_value_new_number(context, length));
     jsc_value_object_set_property(array, "length", size.get());
   }
-  return new ValueImpl(array, nullptr, nullptr, CefString());
+  return new ValueImpl(array, nullptr);
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
@@ -385,5 +355,5 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
   JSCValue* function = jsc_value_new_function_variadic(
       context, name.ToString().c_str(), G_CALLBACK(engine::renderer::CallNative), data,
       &engine::renderer::DestroyFunctionData, JSC_TYPE_VALUE);
-  return new ValueImpl(function, nullptr, std::move(handler), name);
+  return new ValueImpl(function, nullptr);
 }

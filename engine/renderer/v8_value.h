@@ -21,10 +21,8 @@ class ValueImpl : public CefV8Value {
 
   ValueImpl(Kind kind, double number);
   explicit ValueImpl(const CefString& string);
-  ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor, CefRefPtr<CefV8Handler> handler,
-            const CefString& function_name);
+  ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor);
 
-  bool IsValid() override { return true; }
   bool IsUndefined() override { return kind_ == Kind::kUndefined; }
   bool IsNull() override { return kind_ == Kind::kNull; }
   bool IsBool() override { return kind_ == Kind::kBool; }
@@ -36,7 +34,6 @@ class ValueImpl : public CefV8Value {
   bool IsObject() override { return kind_ == Kind::kScript || kind_ == Kind::kDate; }
   bool IsArray() override;
   bool IsFunction() override;
-  bool IsSame(CefRefPtr<CefV8Value> that) override;
 
   bool GetBoolValue() override { return kind_ == Kind::kBool && number_ != 0; }
   int GetIntValue() override;
@@ -46,8 +43,6 @@ class ValueImpl : public CefV8Value {
   CefString GetStringValue() override { return string_; }
 
   bool HasValue(const CefString& key) override;
-  bool HasValue(int index) override;
-  bool DeleteValue(const CefString& key) override;
   CefRefPtr<CefV8Value> GetValue(const CefString& key) override;
   CefRefPtr<CefV8Value> GetValue(int index) override;
   bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
@@ -57,8 +52,6 @@ class ValueImpl : public CefV8Value {
                 cef_v8_propertyattribute_t attribute) override;
   int GetArrayLength() override;
 
-  CefString GetFunctionName() override;
-  CefRefPtr<CefV8Handler> GetFunctionHandler() override { return handler_; }
   CefRefPtr<CefV8Value> ExecuteFunction(CefRefPtr<CefV8Value> object,
                                         const CefV8ValueList& arguments) override;
   CefRefPtr<CefV8Value> ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
@@ -66,10 +59,6 @@ class ValueImpl : public CefV8Value {
                                                    const CefV8ValueList& arguments) override;
   bool HasException() override { return exception_ != nullptr; }
   CefRefPtr<CefV8Exception> GetException() override { return exception_; }
-  bool ClearException() override {
-    exception_ = nullptr;
-    return true;
-  }
 
  private:
   JSCValue* script() const { return script_.get(); }
@@ -80,9 +69,7 @@ class ValueImpl : public CefV8Value {
   const double number_ = 0;  // booleans as 0 or 1; dates as milliseconds since the epoch
   const CefString string_;
   const GObjectPtr<JSCValue> script_;
-  const CefRefPtr<CefV8Accessor> accessor_;
-  const CefRefPtr<CefV8Handler> handler_;
-  const CefString function_name_;
+  const CefRefPtr<CefV8Accessor> accessor_;  // declared accessor properties go to it
   CefRefPtr<CefV8Exception> exception_;
   CEF_IMPLEMENT_REFCOUNTING(ValueImpl);
 };

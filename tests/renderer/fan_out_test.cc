@@ -109,8 +109,15 @@ CefRefPtr<CefRenderProcessHandler> HandlerOf(const CefRefPtr<AppUnderTest>& app)
   return static_cast<CefApp*>(app.get())->GetRenderProcessHandler();
 }
 
-CefRefPtr<AppUnderTest> MakeApp(const Delegates& delegates) {
-  ClientAppRenderer::DelegateSet set(delegates.begin(), delegates.end());
+// Inserted from the highest address down, so that no order of insertion can pass for address order.
+CefRefPtr<AppUnderTest> MakeApp(Delegates delegates) {
+  std::sort(delegates.begin(), delegates.end(),
+            [](const CefRefPtr<ClientAppRenderer::Delegate>& a,
+               const CefRefPtr<ClientAppRenderer::Delegate>& b) {
+              return std::less<const ClientAppRenderer::Delegate*>()(b.get(), a.get());
+            });
+  ClientAppRenderer::DelegateSet set;
+  for (const auto& delegate : delegates) set.insert(delegate);
   return new AppUnderTest(std::move(set));
 }
 
@@ -157,7 +164,6 @@ TEST(FanOut, NotificationsReachEveryDelegateInAddressOrder) {
 }
 
 TEST(FanOut, EmptySetAnswersDefaults) {
-  std::vector<Call> log;
   CefRefPtr<AppUnderTest> app = MakeApp({});
   CefRefPtr<CefRenderProcessHandler> handler = HandlerOf(app);
   EXPECT_EQ(handler->GetLoadHandler(), nullptr);
@@ -165,7 +171,6 @@ TEST(FanOut, EmptySetAnswersDefaults) {
   EXPECT_FALSE(handler->OnProcessMessageReceived(nullptr, PID_BROWSER,
                                                  CefProcessMessage::Create("m")));
   for (const Notification& notification : kNotifications) notification.call(*handler);
-  EXPECT_TRUE(log.empty());
 }
 
 // The three answering callbacks: which delegates are asked, and the answer.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_session.h"
+#include "engine_run.h"
 
 namespace quorvane_test {
 namespace {
@@ -54,12 +54,12 @@ std::string FocusPage() {
 
 TEST(FocusNotice, IsSentOnlyWhenEditabilityChanges) {
   PageDirectory pages;
-  EngineSession session(pages.Write("focus.html", FocusPage()));
-  ASSERT_TRUE(session.WaitForQuery("done"));
+  EngineRun run(pages.Write("focus.html", FocusPage()));
+  ASSERT_TRUE(run.WaitForQuery("done"));
 
   std::vector<std::vector<std::string>> seen(std::size(kSteps));
   std::size_t step = 0;
-  for (const Recorded& message : session.client().messages) {
+  for (const Recorded& message : run.client().messages) {
     if (message.name == kNotice) {
       ASSERT_EQ(message.arguments.size(), 1u);
       ASSERT_LT(step, seen.size());
@@ -71,12 +71,12 @@ TEST(FocusNotice, IsSentOnlyWhenEditabilityChanges) {
   for (std::size_t i = 0; i < std::size(kSteps); ++i) {
     EXPECT_EQ(seen[i], kSteps[i].notices) << "step " << i << ": " << kSteps[i].script;
   }
-  EXPECT_TRUE(session.client().all_from_renderer);
+  EXPECT_TRUE(run.client().all_from_renderer);
 }
 
 TEST(FocusNotice, WatcherIsInvisibleToPageScript) {
   PageDirectory pages;
-  EngineSession session(pages.Write(
+  EngineRun run(pages.Write(
       "probe.html",
       "<input id=text><script>"
       "const before = Object.getOwnPropertyNames(window).length;"
@@ -85,10 +85,10 @@ TEST(FocusNotice, WatcherIsInvisibleToPageScript) {
       "cefQuery({request: 'globals ' + JSON.stringify(names) + ' '"
       "  + (Object.getOwnPropertyNames(window).length - before)});"
       "</script>"));
-  ASSERT_TRUE(session.WaitForQuery("globals"));
-  EXPECT_EQ(RequestOf(session.Named("cefQueryMsg").back()), "globals [] 0");
-  ASSERT_EQ(session.Named(kNotice).size(), 1u);
-  EXPECT_EQ(session.Named(kNotice)[0].arguments, std::vector<std::string>{"b:true"});
+  ASSERT_TRUE(run.WaitForQuery("globals"));
+  EXPECT_EQ(RequestOf(run.Named("cefQueryMsg").back()), "globals [] 0");
+  ASSERT_EQ(run.Named(kNotice).size(), 1u);
+  EXPECT_EQ(run.Named(kNotice)[0].arguments, std::vector<std::string>{"b:true"});
 }
 
 }  // namespace

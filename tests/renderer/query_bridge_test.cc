@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_session.h"
+#include "engine_run.h"
 
 namespace quorvane_test {
 namespace {
@@ -45,6 +45,9 @@ const Case kCases[] = {
      "cefQuery({request: 'a', onSuccess() {}, onFailure: {}, persistent: 'x'})", kOnFailure},
     {"number persistent", "cefQuery({request: 'a', persistent: 1})", kPersistent},
     {"null persistent", "cefQuery({request: 'a', persistent: null})", kPersistent},
+    {"request getter that throws", "cefQuery({get request() { throw new Error('no'); }})",
+     kRequest},
+    {"inherited request", "cefQuery(Object.create({request: 5}))", kRequest},
     {"cancel without argument", "cefQueryCancel()", kSingleInteger},
     {"cancel with string", "cefQueryCancel('1')", kSingleInteger},
     {"cancel with fraction", "cefQueryCancel(1.5)", kSingleInteger},
@@ -64,8 +67,10 @@ const Case kCases[] = {
     {"not writable", "(window.cefQueryCancel = 0, typeof window.cefQueryCancel)",
      "returned \"function\""},
     {"first valid query",
-     "first = cefQuery({request: 'first', onSuccess() { calls++; }, onFailure() { calls++; }})",
+     "first = cefQuery({get request() { return reads++ ? 0 : 'first'; },"
+     " onSuccess() { calls++; }, onFailure() { calls++; }})",
      "returned 1"},
+    {"members read once", "reads", "returned 1"},
     {"second valid query", "second = cefQuery({request: 'second', persistent: true})",
      "returned 2"},
     {"cancel pending", "cefQueryCancel(first)", "returned true"},
@@ -85,7 +90,7 @@ std::string JsString(const std::string& text) {
 // Runs every case, then reports each outcome as a query of its own and ends with "done".
 std::string ContractPage() {
   std::string script =
-      "var first, second, calls = 0; const outcomes = [];\n"
+      "var first, second, calls = 0, reads = 0; const outcomes = [];\n"
       "function attempt(label, run) {\n"
       "  let outcome;\n"
       "  try { outcome = 'returned ' + JSON.stringify(run()); }\n"
@@ -109,10 +114,10 @@ TEST_P(QueryContract, RunsInEveryFrame) {
       in_sub_frame ? pages.Write("outer.html", "<!doctype html><iframe src=\"contract.html\">"
                                                "</iframe>")
                    : contract;
-  EngineSession session(url);
-  ASSERT_TRUE(session.WaitForQuery("done"));
+  EngineRun run(url);
+  ASSERT_TRUE(run.WaitForQuery("done"));
 
-  const std::vector<Recorded> queries = session.Named("cefQueryMsg");
+  const std::vector<Recorded> queries = run.Named("cefQueryMsg");
   ASSERT_GE(queries.size(), 3u);
   // The two valid queries, then one report per case, then "done"; identifiers count from 1.
   ASSERT_EQ(queries.size(), 2 + std::size(kCases) + 1);
@@ -127,10 +132,10 @@ TEST_P(QueryContract, RunsInEveryFrame) {
     EXPECT_EQ(report.arguments[1], "i:" + std::to_string(3 + i));
     EXPECT_EQ(report.arguments[0], context);
   }
-  EXPECT_EQ(session.Named("cefQueryCancelMsg").size(), 1u);
-  EXPECT_EQ(session.Named("cefQueryCancelMsg")[0].arguments,
+  EXPECT_EQ(run.Named("cefQueryCancelMsg").size(), 1u);
+  EXPECT_EQ(run.Named("cefQueryCancelMsg")[0].arguments,
             (std::vector<std::string>{context, "i:1"}));
-  EXPECT_TRUE(session.client().all_from_renderer);
+  EXPECT_TRUE(run.client().all_from_renderer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, QueryContract, testing::Values(false, true),
@@ -148,18 +153,18 @@ TEST(QueryNavigation, PendingQueriesEndWithOneCancelWhenTheContextGoes) {
       "first.html",
       "<script>cefQuery({request: 'a'}); cefQuery({request: 'b', persistent: true});"
       "cefQuery({request: 'ready'});</script>");
-  EngineSession session(first);
-  ASSERT_TRUE(session.WaitForQuery("ready"));
-  EXPECT_TRUE(session.Named("cefQueryCancelMsg").empty());
-  const std::string first_context = session.Named("cefQueryMsg")[0].arguments[0];
+  EngineRun run(first);
+  ASSERT_TRUE(run.WaitForQuery("ready"));
+  EXPECT_TRUE(run.Named("cefQueryCancelMsg").empty());
+  const std::string first_context = run.Named("cefQueryMsg")[0].arguments[0];
 
-  session.browser()->GetMainFrame()->LoadURL(next);
-  ASSERT_TRUE(session.WaitForQuery("next"));
+  run.browser()->GetMainFrame()->LoadURL(next);
+  ASSERT_TRUE(run.WaitForQuery("next"));
 
-  const std::vector<Recorded> cancels = session.Named("cefQueryCancelMsg");
+  const std::vector<Recorded> cancels = run.Named("cefQueryCancelMsg");
   ASSERT_EQ(cancels.size(), 1u);
   EXPECT_EQ(cancels[0].arguments, (std::vector<std::string>{first_context, "i:-1"}));
-  const Recorded report = session.Named("cefQueryMsg").back();
+  const Recorded report = run.Named("cefQueryMsg").back();
   EXPECT_EQ(RequestOf(report), "next [false,false,false]");
   // Same renderer process: identifiers go on counting; a new context gets a new id.
   EXPECT_EQ(report.arguments[1], "i:4");
@@ -179,9 +184,9 @@ TEST(QueryReplies, RunTheCallbacksOfPendingQueries) {
       "  onFailure(code, message) { report('fail ' + code + ' ' + message); }});"
       "cefQuery({request: 'probe', onSuccess(response) { report('probe ' + response); }});"
       "</script>");
-  EngineSession session(url);
-  ASSERT_TRUE(session.WaitForQuery("probe"));
-  const std::vector<Recorded> asked = session.Named("cefQueryMsg");
+  EngineRun run(url);
+  ASSERT_TRUE(run.WaitForQuery("probe"));
+  const std::vector<Recorded> asked = run.Named("cefQueryMsg");
   const int context = std::stoi(asked[0].arguments[0].substr(2));
 
   auto reply = [&](int request, bool success, const char* text) {
@@ -196,17 +201,17 @@ TEST(QueryReplies, RunTheCallbacksOfPendingQueries) {
       list->SetInt(3, 42);
       list->SetString(4, text);
     }
-    EXPECT_TRUE(session.browser()->SendProcessMessage(PID_RENDERER, message));
+    EXPECT_TRUE(run.browser()->SendProcessMessage(PID_RENDERER, message));
   };
   reply(1, true, "one");
   reply(1, true, "two");
   reply(1, false, "nope");
   reply(1, true, "late");
   reply(2, true, "end");
-  ASSERT_TRUE(session.WaitForQuery("cb probe"));
+  ASSERT_TRUE(run.WaitForQuery("cb probe"));
 
   std::vector<std::string> callbacks;
-  for (const Recorded& query : session.Named("cefQueryMsg")) {
+  for (const Recorded& query : run.Named("cefQueryMsg")) {
     if (RequestOf(query).rfind("cb ", 0) == 0) callbacks.push_back(RequestOf(query));
   }
   EXPECT_EQ(callbacks, (std::vector<std::string>{"cb ok one", "cb ok two", "cb fail 42 nope",

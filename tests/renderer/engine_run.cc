@@ -1,4 +1,4 @@
-#include "engine_session.h"
+#include "engine_run.h"
 
 #include <glib.h>
 #include <unistd.h>
@@ -47,7 +47,7 @@ bool RecordingClient::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
   return false;
 }
 
-EngineSession::EngineSession(const std::string& url) : client_(new RecordingClient()) {
+EngineRun::EngineRun(const std::string& url) : client_(new RecordingClient()) {
   CefSettings settings;
   settings.windowless_rendering_enabled = 1;
   if (!CefInitialize(CefMainArgs(), settings, nullptr, nullptr)) std::abort();
@@ -58,12 +58,12 @@ EngineSession::EngineSession(const std::string& url) : client_(new RecordingClie
   client_->expected_browser = browser_;
 }
 
-EngineSession::~EngineSession() {
+EngineRun::~EngineRun() {
   CefShutdown();
   client_->expected_browser = nullptr;
 }
 
-bool EngineSession::PumpUntil(const std::function<bool()>& done) {
+bool EngineRun::PumpUntil(const std::function<bool()>& done) {
   const gint64 deadline = g_get_monotonic_time() + kPatienceUs;
   while (!done()) {
     if (g_get_monotonic_time() > deadline) return false;
@@ -73,7 +73,7 @@ bool EngineSession::PumpUntil(const std::function<bool()>& done) {
   return true;
 }
 
-bool EngineSession::WaitForQuery(const std::string& prefix) {
+bool EngineRun::WaitForQuery(const std::string& prefix) {
   return PumpUntil([&] {
     for (const Recorded& message : client_->messages) {
       if (message.name == "cefQueryMsg" && RequestOf(message).rfind(prefix, 0) == 0) return true;
@@ -82,7 +82,7 @@ bool EngineSession::WaitForQuery(const std::string& prefix) {
   });
 }
 
-std::vector<Recorded> EngineSession::Named(const std::string& name) const {
+std::vector<Recorded> EngineRun::Named(const std::string& name) const {
   std::vector<Recorded> named;
   for (const Recorded& message : client_->messages) {
     if (message.name == name) named.push_back(message);

@@ -37,13 +37,13 @@ class RecordingClient : public CefClient, public CefRenderHandler {
   CEF_IMPLEMENT_REFCOUNTING(RecordingClient);
 };
 
-class EngineSession {
+class EngineRun {
  public:
   // Starts the engine and a browser on `url`.
-  explicit EngineSession(const std::string& url);
-  ~EngineSession();
-  EngineSession(const EngineSession&) = delete;
-  EngineSession& operator=(const EngineSession&) = delete;
+  explicit EngineRun(const std::string& url);
+  ~EngineRun();
+  EngineRun(const EngineRun&) = delete;
+  EngineRun& operator=(const EngineRun&) = delete;
 
   // Pumps the engine until `done` holds; false when it still does not after a generous while.
   bool PumpUntil(const std::function<bool()>& done);
