@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_session.h"
+#include "engine_run.h"
 
 namespace quorvane_test {
 namespace {
@@ -119,7 +119,7 @@ TEST_P(PerfBridge, KeepsItsContractInEveryFrame) {
       in_sub_frame ? pages.Write("outer.html", "<!doctype html><iframe src=\"contract.html\">"
                                                "</iframe>")
                    : contract;
-  EngineSession session(url);
+  EngineRun session(url);
   ASSERT_TRUE(session.WaitForQuery("done"));
 
   const std::vector<Recorded> reports = session.Named("cefQueryMsg");
@@ -143,7 +143,7 @@ TEST(PerfBridgeNavigation, EveryNewContextGetsTheFunctionsAgain) {
       "first.html",
       "<script>delete window.GetPerfTests; cefQuery({request: 'first ' + typeof GetPerfTests});"
       "</script>");
-  EngineSession session(first);
+  EngineRun session(first);
   ASSERT_TRUE(session.WaitForQuery("first"));
   session.browser()->GetMainFrame()->LoadURL(second);
   ASSERT_TRUE(session.WaitForQuery("second"));

@@ -23,7 +23,7 @@ using engine::renderer::ContextImpl;
 class PerfTests : public testing::Test {
  protected:
   void SetUp() override {
-    context_ = new ContextImpl(jsc_context_new(), nullptr, nullptr);
+    context_ = new ContextImpl(jsc_context_new(), nullptr);
     ASSERT_TRUE(context_->Enter());
   }
   void TearDown() override { EXPECT_TRUE(context_->Exit()); }
