@@ -19,6 +19,16 @@ std::int64_t TimeLoop(int iterations, Pass pass) {
   return stopwatch.ElapsedMs();
 }
 
+// An object whose property `name` holds `value`; with an accessor, the property is the
+// accessor's and the write reaches its Set.
+CefRefPtr<CefV8Value> ObjectWithProperty(CefRefPtr<CefV8Accessor> accessor, const CefString& name,
+                                         CefRefPtr<CefV8Value> value) {
+  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
+  if (accessor) object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE);
+  object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  return object;
+}
+
 std::int64_t PerfTestV8NullCreate(int iterations) {
   return TimeLoop(iterations, [] { CefRefPtr<CefV8Value> value = CefV8Value::CreateNull(); });
 }
@@ -151,16 +161,14 @@ std::int64_t PerfTestV8ObjectCreateWithAccessor(int iterations) {
 std::int64_t PerfTestV8ObjectSetValue(int iterations) {
   const CefString name = "name";
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
-  object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  CefRefPtr<CefV8Value> object = ObjectWithProperty(nullptr, name, value);
   return TimeLoop(iterations, [&] { object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE); });
 }
 
 std::int64_t PerfTestV8ObjectGetValue(int iterations) {
   const CefString name = "name";
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
-  object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  CefRefPtr<CefV8Value> object = ObjectWithProperty(nullptr, name, value);
   return TimeLoop(iterations, [&] { CefRefPtr<CefV8Value> result = object->GetValue(name); });
 }
 
@@ -183,9 +191,7 @@ std::int64_t PerfTestV8ObjectSetValueWithAccessor(int iterations) {
   CefRefPtr<CefV8Accessor> accessor = new Accessor();
   const CefString name = "name";
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
-  object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE);
-  object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  CefRefPtr<CefV8Value> object = ObjectWithProperty(accessor, name, value);
   return TimeLoop(iterations, [&] { object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE); });
 }
 
@@ -209,9 +215,7 @@ std::int64_t PerfTestV8ObjectGetValueWithAccessor(int iterations) {
   CefRefPtr<CefV8Accessor> accessor = new Accessor();
   const CefString name = "name";
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
-  object->SetValue(name, V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE);
-  object->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE);
+  CefRefPtr<CefV8Value> object = ObjectWithProperty(accessor, name, value);
   return TimeLoop(iterations, [&] { CefRefPtr<CefV8Value> result = object->GetValue(name); });
 }
 

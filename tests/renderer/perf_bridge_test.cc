@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "engine_run.h"
+#include "script_cases.h"
 
 namespace quorvane_test {
 namespace {
-
-struct Case {
-  const char* label;
-  const char* script;  // an expression
-  const char* outcome;
-};
 
 const char kTable[] =
     "returned [[\"V8NullCreate\",10000],[\"V8BoolCreate\",10000],[\"V8IntCreate\",10000],"
@@ -28,7 +23,7 @@ const char kTable[] =
     "[\"V8ContextEval\",10000]]";
 
 // In order: the last cases delete the functions.
-const Case kCases[] = {
+const ScriptCase kCases[] = {
     {"table", "GetPerfTests()", kTable},
     {"table ignores arguments", "JSON.stringify(GetPerfTests(1, 'x')) === JSON.stringify(GetPerfTests())",
      "returned true"},
@@ -84,54 +79,24 @@ const Case kCases[] = {
      "returned \"undefined\""},
 };
 
-std::string JsString(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "'";
-}
-
-std::string ContractPage() {
-  std::string script =
-      "const outcomes = [];\n"
-      "function attempt(label, run) {\n"
-      "  let outcome;\n"
-      "  try { outcome = 'returned ' + JSON.stringify(run()); }\n"
-      "  catch (e) { outcome = 'threw ' + e.message; }\n"
-      "  outcomes.push('case ' + label + ': ' + outcome);\n"
-      "}\n";
-  for (const Case& c : kCases) {
-    script += "attempt(" + JsString(c.label) + ", () => (" + c.script + "));\n";
-  }
-  script += "for (const o of outcomes) cefQuery({request: o});\ncefQuery({request: 'done'});\n";
-  return "<!doctype html><body><script>\n" + script + "</script></body>";
-}
-
 class PerfBridge : public testing::TestWithParam<bool> {};
 
 TEST_P(PerfBridge, KeepsItsContractInEveryFrame) {
   const bool in_sub_frame = GetParam();
   PageDirectory pages;
-  const std::string contract = pages.Write("contract.html", ContractPage());
-  const std::string url =
-      in_sub_frame ? pages.Write("outer.html", "<!doctype html><iframe src=\"contract.html\">"
-                                               "</iframe>")
-                   : contract;
-  EngineRun session(url);
-  ASSERT_TRUE(session.WaitForQuery("done"));
+  EngineRun run(ScriptCaseUrl(pages, ScriptCasePage("", kCases, std::size(kCases)), in_sub_frame));
+  ASSERT_TRUE(run.WaitForQuery("done"));
 
-  const std::vector<Recorded> reports = session.Named("cefQueryMsg");
+  const std::vector<Recorded> reports = run.Named("cefQueryMsg");
   ASSERT_EQ(reports.size(), std::size(kCases) + 1);
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
-    EXPECT_EQ(RequestOf(reports[i]), std::string("case ") + kCases[i].label + ": " + kCases[i].outcome);
+    EXPECT_EQ(RequestOf(reports[i]), ExpectedReport(kCases[i]));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PerfBridge, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "SubFrame" : "MainFrame";
+                           return FrameName(info.param);
                          });
 
 // A new document gets new functions, whatever the old one did to its own.
@@ -143,11 +108,11 @@ TEST(PerfBridgeNavigation, EveryNewContextGetsTheFunctionsAgain) {
       "first.html",
       "<script>delete window.GetPerfTests; cefQuery({request: 'first ' + typeof GetPerfTests});"
       "</script>");
-  EngineRun session(first);
-  ASSERT_TRUE(session.WaitForQuery("first"));
-  session.browser()->GetMainFrame()->LoadURL(second);
-  ASSERT_TRUE(session.WaitForQuery("second"));
-  EXPECT_EQ(RequestOf(session.Named("cefQueryMsg").back()), "second function");
+  EngineRun run(first);
+  ASSERT_TRUE(run.WaitForQuery("first"));
+  run.browser()->GetMainFrame()->LoadURL(second);
+  ASSERT_TRUE(run.WaitForQuery("second"));
+  EXPECT_EQ(RequestOf(run.Named("cefQueryMsg").back()), "second function");
 }
 
 }  // namespace

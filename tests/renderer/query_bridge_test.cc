@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_run.h"
+#include "script_cases.h"
 
 namespace quorvane_test {
 namespace {
@@ -20,14 +21,8 @@ const char kOnFailure[] = "threw Invalid arguments; object member 'onFailure' mu
 const char kPersistent[] =
     "threw Invalid arguments; object member 'persistent' must have type boolean";
 
-struct Case {
-  const char* label;
-  const char* script;  // an expression
-  const char* outcome;
-};
-
 // Run in this order: the valid queries near the end rely on no earlier case registering one.
-const Case kCases[] = {
+const ScriptCase kCases[] = {
     {"no argument", "cefQuery()", kSingleObject},
     {"string argument", "cefQuery('text')", kSingleObject},
     {"null argument", "cefQuery(null)", kSingleObject},
@@ -78,43 +73,14 @@ const Case kCases[] = {
     {"callbacks run", "calls", "returned 0"},
 };
 
-std::string JsString(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "'";
-}
-
-// Runs every case, then reports each outcome as a query of its own and ends with "done".
-std::string ContractPage() {
-  std::string script =
-      "var first, second, calls = 0, reads = 0; const outcomes = [];\n"
-      "function attempt(label, run) {\n"
-      "  let outcome;\n"
-      "  try { outcome = 'returned ' + JSON.stringify(run()); }\n"
-      "  catch (e) { outcome = 'threw ' + e.message; }\n"
-      "  outcomes.push('case ' + label + ': ' + outcome);\n"
-      "}\n";
-  for (const Case& c : kCases) {
-    script += "attempt(" + JsString(c.label) + ", () => (" + c.script + "));\n";
-  }
-  script += "for (const o of outcomes) cefQuery({request: o});\ncefQuery({request: 'done'});\n";
-  return "<!doctype html><body><script>\n" + script + "</script></body>";
-}
-
 class QueryContract : public testing::TestWithParam<bool> {};
 
 TEST_P(QueryContract, RunsInEveryFrame) {
   const bool in_sub_frame = GetParam();
   PageDirectory pages;
-  const std::string contract = pages.Write("contract.html", ContractPage());
-  const std::string url =
-      in_sub_frame ? pages.Write("outer.html", "<!doctype html><iframe src=\"contract.html\">"
-                                               "</iframe>")
-                   : contract;
-  EngineRun run(url);
+  const std::string page = ScriptCasePage("var first, second, calls = 0, reads = 0;", kCases,
+                                          std::size(kCases));
+  EngineRun run(ScriptCaseUrl(pages, page, in_sub_frame));
   ASSERT_TRUE(run.WaitForQuery("done"));
 
   const std::vector<Recorded> queries = run.Named("cefQueryMsg");
@@ -128,7 +94,7 @@ TEST_P(QueryContract, RunsInEveryFrame) {
             (std::vector<std::string>{context, "i:2", "s:second", "b:true"}));
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     const Recorded& report = queries[2 + i];
-    EXPECT_EQ(RequestOf(report), std::string("case ") + kCases[i].label + ": " + kCases[i].outcome);
+    EXPECT_EQ(RequestOf(report), ExpectedReport(kCases[i]));
     EXPECT_EQ(report.arguments[1], "i:" + std::to_string(3 + i));
     EXPECT_EQ(report.arguments[0], context);
   }
@@ -140,7 +106,7 @@ TEST_P(QueryContract, RunsInEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, QueryContract, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "SubFrame" : "MainFrame";
+                           return FrameName(info.param);
                          });
 
 TEST(QueryNavigation, PendingQueriesEndWithOneCancelWhenTheContextGoes) {
