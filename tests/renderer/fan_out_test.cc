@@ -267,8 +267,8 @@ TEST(FanOut, MessageFromARendererFailsTheSourceCheck) {
   delegate->Answer(true, nullptr);
   CefRefPtr<AppUnderTest> app = MakeApp({delegate.get()});
   CefRefPtr<CefRenderProcessHandler> handler = HandlerOf(app);
-  const char kCheck[] = "Check failed: source_process == PID_BROWSER (1 vs. 0)";
 #ifdef NDEBUG
+  const char kCheck[] = "Check failed: source_process == PID_BROWSER (1 vs. 0)";
   testing::internal::CaptureStderr();
   EXPECT_TRUE(handler->OnProcessMessageReceived(nullptr, PID_RENDERER,
                                                 CefProcessMessage::Create("m")));
@@ -280,7 +280,7 @@ TEST(FanOut, MessageFromARendererFailsTheSourceCheck) {
 #else
   EXPECT_DEATH(handler->OnProcessMessageReceived(nullptr, PID_RENDERER,
                                                  CefProcessMessage::Create("m")),
-               kCheck);
+               "Check failed: source_process == PID_BROWSER \\(1 vs\\. 0\\)");
 #endif
 }
 
