@@ -1,0 +1,70 @@
+// A library installed without its renderer module, or with a broken one, still shows pages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private prefix holding only bin/quorvane-snap and lib/libQuorvane.so.
+class LoneInstall : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvane-install-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    prefix_ = pattern;
+    fs::create_directories(prefix_ / "bin");
+    fs::create_directories(prefix_ / "lib");
+    fs::copy_file(QUORVANE_SNAP, prefix_ / "bin" / "quorvane-snap");
+    fs::copy_file(QUORVANE_LIBRARY, prefix_ / "lib" / "libQuorvane.so");
+    std::ofstream(prefix_ / "page.html") << "<body style='background:rgb(0,90,0)'>";
+  }
+  void TearDown() override { fs::remove_all(prefix_); }
+
+  // Runs the snap tool on the page; returns its exit status and its standard error.
+  int Snap(std::string& errors) {
+    const fs::path errors_file = prefix_ / "errors.txt";
+    const std::string command = (prefix_ / "bin" / "quorvane-snap").string() + " " +
+                                (prefix_ / "page.html").string() + " " +
+                                (prefix_ / "out.png").string() +
+                                " --size 40x30 --wait 200 >/dev/null 2>" + errors_file.string();
+    const int status = std::system(command.c_str());
+    std::ifstream in(errors_file);
+    errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  fs::path prefix_;
+};
+
+TEST_F(LoneInstall, MissingModuleIsReportedOnceAndThePageShows) {
+  std::string errors;
+  EXPECT_EQ(Snap(errors), 0) << errors;
+  EXPECT_TRUE(fs::exists(prefix_ / "out.png"));
+  EXPECT_EQ(Count(errors, "renderer module quorvane-helper.so not found"), 1u) << errors;
+}
+
+TEST_F(LoneInstall, BrokenModuleStillShowsThePage) {
+  fs::create_directories(prefix_ / "lib" / "quorvane");
+  std::ofstream(prefix_ / "lib" / "quorvane" / "quorvane-helper.so") << "not a shared object";
+  std::string errors;
+  EXPECT_EQ(Snap(errors), 0) << errors;
+  EXPECT_TRUE(fs::exists(prefix_ / "out.png"));
+  EXPECT_EQ(Count(errors, "not found"), 0u) << errors;
+}
+
+}  // namespace
