@@ -103,63 +103,87 @@ void DestroyAccessorData(gpointer data) { delete static_cast<AccessorData*>(data
 }  // namespace
 
 CefRefPtr<ValueImpl> ValueImpl::Adopt(JSCValue* value) {
-  if (!value || jsc_value_is_undefined(value)) {
-    if (value) g_object_unref(value);
-    return new ValueImpl(Kind::kUndefined, 0);
-  }
-  GObjectPtr<JSCValue> owned(value);
-  if (jsc_value_is_null(value)) return new ValueImpl(Kind::kNull, 0);
-  if (jsc_value_is_boolean(value)) return new ValueImpl(Kind::kBool, jsc_value_to_boolean(value));
-  if (jsc_value_is_number(value)) return new ValueImpl(Kind::kNumber, jsc_value_to_double(value));
+  if (!value) return new ValueImpl(Kind::kUndefined, 0);
+  if (jsc_value_is_undefined(value)) return new ValueImpl(value, Kind::kUndefined);
+  if (jsc_value_is_null(value)) return new ValueImpl(value, Kind::kNull);
+  if (jsc_value_is_boolean(value)) return new ValueImpl(value, Kind::kBool);
+  if (jsc_value_is_number(value)) return new ValueImpl(value, Kind::kNumber);
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    CefRefPtr<ValueImpl> string(new ValueImpl(CefString(text)));
+    CefRefPtr<ValueImpl> string(new ValueImpl(CefString(text), value));
     g_free(text);
     return string;
   }
-  return new ValueImpl(owned.release(), nullptr);
+  return new ValueImpl(value, nullptr);
 }
 
 JSCValue* ValueImpl::ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* context) {
   auto* impl = static_cast<ValueImpl*>(value.get());
   if (!impl) return jsc_value_new_undefined(context);
-  switch (impl->kind_) {
+  // A date becomes a new Date object each time: a kept one would be a single object shared by
+  // every place the value went.
+  if (impl->kind_ == Kind::kDate) return impl->NewScriptValue(context);
+  if (impl->kind_ != Kind::kScript &&
+      (!impl->script() || jsc_value_get_context(impl->script()) != context)) {
+    impl->script_.reset(impl->NewScriptValue(context));
+  }
+  return static_cast<JSCValue*>(g_object_ref(impl->script()));
+}
+
+JSCValue* ValueImpl::NewScriptValue(JSCContext* context) {
+  switch (kind_) {
     case Kind::kUndefined:
       return jsc_value_new_undefined(context);
     case Kind::kNull:
       return jsc_value_new_null(context);
     case Kind::kBool:
-      return jsc_value_new_boolean(context, impl->number_ != 0);
+      return jsc_value_new_boolean(context, number() != 0);
     case Kind::kNumber:
-      return jsc_value_new_number(context, impl->number_);
+      return jsc_value_new_number(context, number());
     case Kind::kString:
-      return jsc_value_new_string(context, impl->string_.ToString().c_str());
+      return jsc_value_new_string(context, string_.ToString().c_str());
     case Kind::kDate: {
       GObjectPtr<JSCValue> constructor(jsc_context_get_value(context, "Date"));
-      return jsc_value_constructor_call(constructor.get(), G_TYPE_DOUBLE, impl->number_,
-                                        G_TYPE_NONE);
+      return jsc_value_constructor_call(constructor.get(), G_TYPE_DOUBLE, number_, G_TYPE_NONE);
     }
     case Kind::kScript:
       break;
   }
-  return static_cast<JSCValue*>(g_object_ref(impl->script()));
+  return static_cast<JSCValue*>(g_object_ref(script()));
 }
 
 ValueImpl::ValueImpl(Kind kind, double number) : kind_(kind), number_(number) {}
 
-ValueImpl::ValueImpl(const CefString& string) : kind_(Kind::kString), string_(string) {}
+ValueImpl::ValueImpl(JSCValue* script, Kind kind)
+    : kind_(kind),
+      number_unread_(kind == Kind::kBool || kind == Kind::kNumber),
+      script_(script) {}
+
+ValueImpl::ValueImpl(const CefString& string, JSCValue* script)
+    : kind_(Kind::kString), string_(string), script_(script) {}
 
 ValueImpl::ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor)
     : kind_(Kind::kScript), script_(value), accessor_(std::move(accessor)) {}
 
+double ValueImpl::number() {
+  if (number_unread_) {
+    number_ = kind_ == Kind::kBool ? jsc_value_to_boolean(script()) : jsc_value_to_double(script());
+    number_unread_ = false;
+  }
+  return number_;
+}
+
 bool ValueImpl::IsInt() {
-  return kind_ == Kind::kNumber && IsIntegral(number_) &&
-         number_ >= std::numeric_limits<int>::min() && number_ <= std::numeric_limits<int>::max();
+  if (kind_ != Kind::kNumber) return false;
+  const double value = number();
+  return IsIntegral(value) && value >= std::numeric_limits<int>::min() &&
+         value <= std::numeric_limits<int>::max();
 }
 
 bool ValueImpl::IsUInt() {
-  return kind_ == Kind::kNumber && IsIntegral(number_) && number_ >= 0 &&
-         number_ <= std::numeric_limits<unsigned>::max();
+  if (kind_ != Kind::kNumber) return false;
+  const double value = number();
+  return IsIntegral(value) && value >= 0 && value <= std::numeric_limits<unsigned>::max();
 }
 
 bool ValueImpl::IsDate() {
@@ -171,9 +195,9 @@ bool ValueImpl::IsArray() { return kind_ == Kind::kScript && jsc_value_is_array(
 
 bool ValueImpl::IsFunction() { return kind_ == Kind::kScript && jsc_value_is_function(script()); }
 
-int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number_) : 0; }
+int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number()) : 0; }
 
-unsigned ValueImpl::GetUIntValue() { return IsUInt() ? static_cast<unsigned>(number_) : 0; }
+unsigned ValueImpl::GetUIntValue() { return IsUInt() ? static_cast<unsigned>(number()) : 0; }
 
 CefTime ValueImpl::GetDateValue() {
   CefTime time;
