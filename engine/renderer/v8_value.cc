@@ -63,7 +63,7 @@ JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
     list.push_back(ValueImpl::Adopt(
         static_cast<JSCValue*>(g_object_ref(g_ptr_array_index(arguments, i)))));
   }
-  CefRefPtr<CefV8Value> receiver = ValueImpl::Adopt(jsc_context_get_global_object(context));
+  CefRefPtr<CefV8Value> receiver = new ValueImpl(jsc_context_get_global_object(context), nullptr);
   CefRefPtr<CefV8Value> result;
   CefString exception;
   const bool handled = data->handler->Execute(data->name, receiver, list, result, exception);
@@ -76,7 +76,7 @@ void DestroyFunctionData(gpointer data) { delete static_cast<FunctionData*>(data
 
 CefRefPtr<CefV8Value> AccessedObject(AccessorData* data) {
   JSCValue* object = jsc_weak_value_get_value(data->object.get());
-  return object ? CefRefPtr<CefV8Value>(ValueImpl::Adopt(object)) : nullptr;
+  return object ? new ValueImpl(object, nullptr) : nullptr;
 }
 
 JSCValue* AccessorGet(AccessorData* data) {
@@ -115,6 +115,12 @@ CefRefPtr<ValueImpl> ValueImpl::Adopt(JSCValue* value) {
     return string;
   }
   return new ValueImpl(value, nullptr);
+}
+
+CefRefPtr<ValueImpl> ValueImpl::AdoptNativeFunction(JSCValue* function) {
+  CefRefPtr<ValueImpl> value(new ValueImpl(function, nullptr));
+  value->native_function_ = true;
+  return value;
 }
 
 JSCValue* ValueImpl::ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* context) {
@@ -193,7 +199,9 @@ bool ValueImpl::IsDate() {
 
 bool ValueImpl::IsArray() { return kind_ == Kind::kScript && jsc_value_is_array(script()); }
 
-bool ValueImpl::IsFunction() { return kind_ == Kind::kScript && jsc_value_is_function(script()); }
+bool ValueImpl::IsScriptFunction() {
+  return kind_ == Kind::kScript && jsc_value_is_function(script());
+}
 
 int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number()) : 0; }
 
@@ -289,8 +297,9 @@ CefRefPtr<CefV8Value> ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
   JSCContext* context = jsc_value_get_context(script());
   std::vector<JSCValue*> parameters;
   parameters.reserve(arguments.size() + 1);
-  // A receiver goes through Function.prototype.call, the only way to pass `this` here.
-  const bool with_receiver = object && object->IsObject();
+  // A receiver goes through Function.prototype.call, the only way to pass `this` here. A native
+  // function is not told `this`, so it is called directly, which costs a lookup less.
+  const bool with_receiver = !native_function_ && object && object->IsObject();
   if (with_receiver) parameters.push_back(ToScript(object, context));
   for (const CefRefPtr<CefV8Value>& argument : arguments) {
     parameters.push_back(ToScript(argument, context));
@@ -379,5 +388,5 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
   JSCValue* function = jsc_value_new_function_variadic(
       context, name.ToString().c_str(), G_CALLBACK(engine::renderer::CallNative), data,
       &engine::renderer::DestroyFunctionData, JSC_TYPE_VALUE);
-  return new ValueImpl(function, nullptr);
+  return ValueImpl::AdoptNativeFunction(function);
 }

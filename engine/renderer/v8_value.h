@@ -19,6 +19,8 @@ class ValueImpl : public CefV8Value {
 
   // Takes the reference `value` carries.
   static CefRefPtr<ValueImpl> Adopt(JSCValue* value);
+  // Takes the reference `function` carries: a function whose calls reach a CefV8Handler.
+  static CefRefPtr<ValueImpl> AdoptNativeFunction(JSCValue* function);
   // A new reference to a script value for this value in `context`.
   static JSCValue* ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* context);
 
@@ -40,7 +42,7 @@ class ValueImpl : public CefV8Value {
   bool IsString() override { return kind_ == Kind::kString; }
   bool IsObject() override { return kind_ == Kind::kScript || kind_ == Kind::kDate; }
   bool IsArray() override;
-  bool IsFunction() override;
+  bool IsFunction() override { return native_function_ || IsScriptFunction(); }
 
   bool GetBoolValue() override { return kind_ == Kind::kBool && number() != 0; }
   int GetIntValue() override;
@@ -74,6 +76,7 @@ class ValueImpl : public CefV8Value {
   JSCValue* NewScriptValue(JSCContext* context);
   // Moves an exception left in the value's context onto this value; true when there was one.
   bool TakeException();
+  bool IsScriptFunction();
 
   const Kind kind_;
   double number_ = 0;  // booleans as 0 or 1; dates as milliseconds since the epoch
@@ -82,6 +85,8 @@ class ValueImpl : public CefV8Value {
   // An object's value; for a primitive, its script value in the context it last reached.
   GObjectPtr<JSCValue> script_;
   const CefRefPtr<CefV8Accessor> accessor_;  // declared accessor properties go to it
+  // Made by CreateFunction: known to be a function, and deaf to `this` (see CallNative).
+  bool native_function_ = false;
   CefRefPtr<CefV8Exception> exception_;
   CEF_IMPLEMENT_REFCOUNTING(ValueImpl);
 };
