@@ -4,7 +4,6 @@
 #include <jsc/jsc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "bare_jsc.h"
+#include "batch.h"
+#include "in_process.h"
 #include "renderer_rounds.h"
 
 namespace {
@@ -24,6 +25,7 @@ struct Row {
   const values_bench::BareCase* bare = nullptr;
   std::vector<double> renderer;  // ns per pass, one figure per round
   std::vector<double> jsc;
+  std::vector<double> in_process;
 };
 
 double Median(std::vector<double> samples) {
@@ -43,11 +45,16 @@ const values_bench::BareCase* BareFor(const std::string& test) {
 void BareRound(JSCContext* context, std::vector<Row>& rows, bool keep) {
   for (Row& row : rows) {
     if (!row.bare || !row.bare->run) continue;
-    const auto start = std::chrono::steady_clock::now();
-    row.bare->run(context, row.iterations);
-    const std::chrono::duration<double, std::nano> elapsed =
-        std::chrono::steady_clock::now() - start;
-    if (keep) row.jsc.push_back(elapsed.count() / row.iterations);
+    const double figure = values_bench::NsPerPass(
+        row.iterations, [&](int iterations) { row.bare->run(context, iterations); });
+    if (keep) row.jsc.push_back(figure);
+  }
+}
+
+void InProcessRound(values_bench::InProcessTests& tests, std::vector<Row>& rows, bool keep) {
+  for (Row& row : rows) {
+    const double figure = tests.NsPerPass(row.test);
+    if (keep && figure >= 0) row.in_process.push_back(figure);
   }
 }
 
@@ -63,20 +70,24 @@ void PrintLoad(const char* when) {
 
 void PrintTable(const std::vector<Row>& rows, int rounds, double clock_step_ms) {
   std::printf(
-      "\nns per pass, median of %d rounds; renderer and bare rounds alternate.\n"
-      "renderer: RunPerfTest in a WPE web process, called back to back for at least 50 ms\n"
-      "          by performance.now(), whose step here is %.3f ms\n"
-      "bare:     the JavaScriptCore GLib call in this process, on a context of its own\n\n",
+      "\nns per pass, median of %d rounds; the three kinds of round take turns.\n"
+      "renderer:  RunPerfTest in a WPE web process, called back to back for at least 50 ms\n"
+      "           by performance.now(), whose step here is %.3f ms\n"
+      "bare:      the JavaScriptCore GLib call in this process, on a context of its own, its\n"
+      "           runs back to back for at least 50 ms as well\n"
+      "in-process: the same test in this process, on an engine context of its own, and its ratio\n"
+      "           to bare: the value API's own cost, without the web process's conditions\n\n",
       rounds, clock_step_ms);
-  std::printf("%-30s %10s %10s %7s  %-11s %s\n", "test", "renderer", "bare", "ratio", "goal <=1.5x",
-              "bare call");
+  std::printf("%-30s %9s %9s %6s  %-11s %10s %6s  %s\n", "test", "renderer", "bare", "ratio",
+              "goal <=1.5x", "in-process", "ratio", "bare call");
   int met = 0, judged = 0;
   for (const Row& row : rows) {
     const double renderer = Median(row.renderer);
+    const double in_process = row.in_process.empty() ? 0 : Median(row.in_process);
     const char* call = row.bare ? row.bare->call : "none";
     if (row.jsc.empty()) {
-      std::printf("%-30s %10.1f %10s %7s  %-11s %s\n", row.test.c_str(), renderer, "-", "-",
-                  "n/a", call);
+      std::printf("%-30s %9.1f %9s %6s  %-11s %10.1f %6s  %s\n", row.test.c_str(), renderer, "-",
+                  "-", "n/a", in_process, "-", call);
       continue;
     }
     const double bare = Median(row.jsc);
@@ -84,8 +95,8 @@ void PrintTable(const std::vector<Row>& rows, int rounds, double clock_step_ms) 
     const bool ok = ratio <= kGoal;
     ++judged;
     met += ok;
-    std::printf("%-30s %10.1f %10.1f %7.2f  %-11s %s\n", row.test.c_str(), renderer, bare, ratio,
-                ok ? "met" : "MISSED", call);
+    std::printf("%-30s %9.1f %9.1f %6.2f  %-11s %10.1f %6.2f  %s\n", row.test.c_str(), renderer,
+                bare, ratio, ok ? "met" : "MISSED", in_process, in_process / bare, call);
   }
   std::printf("\ngoal met by %d of %d tests with a bare counterpart\n", met, judged);
 }
@@ -112,10 +123,11 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   for (std::size_t i = 0; i < renderer.tests().size(); ++i) {
     const std::string& test = renderer.tests()[i];
-    rows.push_back({test, renderer.iterations()[i], BareFor(test), {}, {}});
+    rows.push_back({test, renderer.iterations()[i], BareFor(test), {}, {}, {}});
   }
 
   JSCContext* context = jsc_context_new();
+  values_bench::InProcessTests in_process;
   // Round 0 warms both sides up (code paths, allocators, the script engines' heaps) and counts
   // for nothing.
   for (int round = 0; round <= rounds; ++round) {
@@ -129,6 +141,7 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < rows.size(); ++i) rows[i].renderer.push_back(figures[i]);
     }
     BareRound(context, rows, round > 0);
+    InProcessRound(in_process, rows, round > 0);
   }
   g_object_unref(context);
 
