@@ -23,9 +23,23 @@ struct FunctionData {
 
 // What an accessor property carries.
 struct AccessorData {
+  AccessorData(CefRefPtr<CefV8Accessor> accessor, const CefString& name, JSCValue* object)
+      : accessor(std::move(accessor)),
+        name(name),
+        object(jsc_weak_value_new(object)),
+        context(jsc_value_get_context(object)) {
+    g_weak_ref_init(&wrapper, object);
+  }
+  ~AccessorData() { g_weak_ref_clear(&wrapper); }
+  AccessorData(const AccessorData&) = delete;
+  AccessorData& operator=(const AccessorData&) = delete;
+
   CefRefPtr<CefV8Accessor> accessor;
   CefString name;
   GObjectPtr<JSCWeakValue> object;
+  // The declaring value's own JSCValue: while anyone keeps it, the object is at hand without
+  // asking JavaScriptCore, whose weak value lookup takes its lock.
+  GWeakRef wrapper;
   JSCContext* context;
 };
 
@@ -75,7 +89,8 @@ JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
 void DestroyFunctionData(gpointer data) { delete static_cast<FunctionData*>(data); }
 
 CefRefPtr<CefV8Value> AccessedObject(AccessorData* data) {
-  JSCValue* object = jsc_weak_value_get_value(data->object.get());
+  auto* object = static_cast<JSCValue*>(g_weak_ref_get(&data->wrapper));
+  if (!object) object = jsc_weak_value_get_value(data->object.get());
   return object ? new ValueImpl(object, nullptr) : nullptr;
 }
 
@@ -276,9 +291,7 @@ bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
 bool ValueImpl::SetValue(const CefString& key, cef_v8_accesscontrol_t,
                          cef_v8_propertyattribute_t attribute) {
   if (kind_ != Kind::kScript || !accessor_) return false;
-  JSCContext* context = jsc_value_get_context(script());
-  auto* data = new AccessorData{accessor_, key, GObjectPtr<JSCWeakValue>(jsc_weak_value_new(script())),
-                                context};
+  auto* data = new AccessorData(accessor_, key, script());
   jsc_value_object_define_property_accessor(
       script(), key.ToString().c_str(), Flags(attribute, true), JSC_TYPE_VALUE,
       G_CALLBACK(AccessorGet), G_CALLBACK(AccessorSet), data, &DestroyAccessorData);
