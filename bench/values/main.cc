@@ -1,12 +1,13 @@
 // quorvane-bench-values: each renderer performance test in a real web process beside the bare
 // JavaScriptCore GLib call it wraps, in nanoseconds per pass, and whether the engine's value API
-// keeps within 1.5 times the bare call.
+// keeps within 1.5 times the bare call; and the same test in this process, beside the same call.
 #include <jsc/jsc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ const values_bench::BareCase* BareFor(const std::string& test) {
   return nullptr;
 }
 
-// One pass over the bare calls, each with as many passes as its renderer test.
+// One round of the bare calls, each with as many passes as its renderer test.
 void BareRound(JSCContext* context, std::vector<Row>& rows, bool keep) {
   for (Row& row : rows) {
     if (!row.bare || !row.bare->run) continue;
@@ -126,24 +127,23 @@ int main(int argc, char** argv) {
     rows.push_back({test, renderer.iterations()[i], BareFor(test), {}, {}, {}});
   }
 
-  JSCContext* context = jsc_context_new();
+  const std::unique_ptr<JSCContext, decltype(&g_object_unref)> context(jsc_context_new(),
+                                                                       &g_object_unref);
   values_bench::InProcessTests in_process;
-  // Round 0 warms both sides up (code paths, allocators, the script engines' heaps) and counts
+  // Round 0 warms every side up (code paths, allocators, the script engines' heaps) and counts
   // for nothing.
   for (int round = 0; round <= rounds; ++round) {
     const std::vector<double> figures = renderer.Round();
     if (figures.size() != rows.size()) {
       std::fprintf(stderr, "the renderer stopped answering in round %d\n", round);
-      g_object_unref(context);
       return EXIT_FAILURE;
     }
     if (round > 0) {
       for (std::size_t i = 0; i < rows.size(); ++i) rows[i].renderer.push_back(figures[i]);
     }
-    BareRound(context, rows, round > 0);
+    BareRound(context.get(), rows, round > 0);
     InProcessRound(in_process, rows, round > 0);
   }
-  g_object_unref(context);
 
   PrintTable(rows, rounds, renderer.clock_step_ms());
   PrintLoad("after");
