@@ -84,9 +84,13 @@ std::u16string Utf8ToUtf16(const char* data, std::size_t size) {
 }
 
 std::string Utf16ToUtf8(const char16_t* data, std::size_t size) {
-  std::string out;
+  // Names and most texts are ASCII: copied as they are, up to the first unit that is not.
+  std::size_t ascii = 0;
+  while (ascii < size && data[ascii] < 0x80) ++ascii;
+  std::string out(data, data + ascii);
+  if (ascii == size) return out;
   out.reserve(size);
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = ascii; i < size; ++i) {
     const char16_t unit = data[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < size && data[i + 1] >= 0xDC00 &&
         data[i + 1] <= 0xDFFF) {

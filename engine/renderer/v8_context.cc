@@ -58,7 +58,7 @@ JSCContext* ContextImpl::CurrentScriptContext() {
 
 CefRefPtr<CefV8Value> ContextImpl::GetGlobal() {
   if (!valid_) return nullptr;
-  return ValueImpl::Adopt(jsc_context_get_global_object(context_.get()));
+  return new ValueImpl(jsc_context_get_global_object(context_.get()), nullptr);
 }
 
 bool ContextImpl::Enter() {

@@ -23,9 +23,23 @@ struct FunctionData {
 
 // What an accessor property carries.
 struct AccessorData {
+  AccessorData(CefRefPtr<CefV8Accessor> accessor, const CefString& name, JSCValue* object)
+      : accessor(std::move(accessor)),
+        name(name),
+        object(jsc_weak_value_new(object)),
+        context(jsc_value_get_context(object)) {
+    g_weak_ref_init(&wrapper, object);
+  }
+  ~AccessorData() { g_weak_ref_clear(&wrapper); }
+  AccessorData(const AccessorData&) = delete;
+  AccessorData& operator=(const AccessorData&) = delete;
+
   CefRefPtr<CefV8Accessor> accessor;
   CefString name;
   GObjectPtr<JSCWeakValue> object;
+  // The declaring value's own JSCValue: while anyone keeps it, the object is at hand without
+  // asking JavaScriptCore, whose weak value lookup takes its lock.
+  GWeakRef wrapper;
   JSCContext* context;
 };
 
@@ -63,7 +77,7 @@ JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
     list.push_back(ValueImpl::Adopt(
         static_cast<JSCValue*>(g_object_ref(g_ptr_array_index(arguments, i)))));
   }
-  CefRefPtr<CefV8Value> receiver = ValueImpl::Adopt(jsc_context_get_global_object(context));
+  CefRefPtr<CefV8Value> receiver = new ValueImpl(jsc_context_get_global_object(context), nullptr);
   CefRefPtr<CefV8Value> result;
   CefString exception;
   const bool handled = data->handler->Execute(data->name, receiver, list, result, exception);
@@ -75,8 +89,9 @@ JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
 void DestroyFunctionData(gpointer data) { delete static_cast<FunctionData*>(data); }
 
 CefRefPtr<CefV8Value> AccessedObject(AccessorData* data) {
-  JSCValue* object = jsc_weak_value_get_value(data->object.get());
-  return object ? CefRefPtr<CefV8Value>(ValueImpl::Adopt(object)) : nullptr;
+  auto* object = static_cast<JSCValue*>(g_weak_ref_get(&data->wrapper));
+  if (!object) object = jsc_weak_value_get_value(data->object.get());
+  return object ? new ValueImpl(object, nullptr) : nullptr;
 }
 
 JSCValue* AccessorGet(AccessorData* data) {
@@ -103,63 +118,93 @@ void DestroyAccessorData(gpointer data) { delete static_cast<AccessorData*>(data
 }  // namespace
 
 CefRefPtr<ValueImpl> ValueImpl::Adopt(JSCValue* value) {
-  if (!value || jsc_value_is_undefined(value)) {
-    if (value) g_object_unref(value);
-    return new ValueImpl(Kind::kUndefined, 0);
-  }
-  GObjectPtr<JSCValue> owned(value);
-  if (jsc_value_is_null(value)) return new ValueImpl(Kind::kNull, 0);
-  if (jsc_value_is_boolean(value)) return new ValueImpl(Kind::kBool, jsc_value_to_boolean(value));
-  if (jsc_value_is_number(value)) return new ValueImpl(Kind::kNumber, jsc_value_to_double(value));
+  if (!value) return new ValueImpl(Kind::kUndefined, 0);
+  if (jsc_value_is_undefined(value)) return new ValueImpl(value, Kind::kUndefined);
+  if (jsc_value_is_null(value)) return new ValueImpl(value, Kind::kNull);
+  if (jsc_value_is_boolean(value)) return new ValueImpl(value, Kind::kBool);
+  if (jsc_value_is_number(value)) return new ValueImpl(value, Kind::kNumber);
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    CefRefPtr<ValueImpl> string(new ValueImpl(CefString(text)));
+    CefRefPtr<ValueImpl> string(new ValueImpl(CefString(text), value));
     g_free(text);
     return string;
   }
-  return new ValueImpl(owned.release(), nullptr);
+  return new ValueImpl(value, nullptr);
+}
+
+CefRefPtr<ValueImpl> ValueImpl::AdoptNativeFunction(JSCValue* function) {
+  CefRefPtr<ValueImpl> value(new ValueImpl(function, nullptr));
+  value->native_function_ = true;
+  return value;
 }
 
 JSCValue* ValueImpl::ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* context) {
   auto* impl = static_cast<ValueImpl*>(value.get());
   if (!impl) return jsc_value_new_undefined(context);
-  switch (impl->kind_) {
+  // A date becomes a new Date object each time: a kept one would be a single object shared by
+  // every place the value went.
+  if (impl->kind_ == Kind::kDate) return impl->NewScriptValue(context);
+  if (impl->kind_ != Kind::kScript &&
+      (!impl->script() || jsc_value_get_context(impl->script()) != context)) {
+    impl->script_.reset(impl->NewScriptValue(context));
+  }
+  return static_cast<JSCValue*>(g_object_ref(impl->script()));
+}
+
+JSCValue* ValueImpl::NewScriptValue(JSCContext* context) {
+  switch (kind_) {
     case Kind::kUndefined:
       return jsc_value_new_undefined(context);
     case Kind::kNull:
       return jsc_value_new_null(context);
     case Kind::kBool:
-      return jsc_value_new_boolean(context, impl->number_ != 0);
+      return jsc_value_new_boolean(context, number() != 0);
     case Kind::kNumber:
-      return jsc_value_new_number(context, impl->number_);
+      return jsc_value_new_number(context, number());
     case Kind::kString:
-      return jsc_value_new_string(context, impl->string_.ToString().c_str());
+      return jsc_value_new_string(context, string_.ToString().c_str());
     case Kind::kDate: {
       GObjectPtr<JSCValue> constructor(jsc_context_get_value(context, "Date"));
-      return jsc_value_constructor_call(constructor.get(), G_TYPE_DOUBLE, impl->number_,
-                                        G_TYPE_NONE);
+      return jsc_value_constructor_call(constructor.get(), G_TYPE_DOUBLE, number_, G_TYPE_NONE);
     }
     case Kind::kScript:
       break;
   }
-  return static_cast<JSCValue*>(g_object_ref(impl->script()));
+  return static_cast<JSCValue*>(g_object_ref(script()));
 }
 
 ValueImpl::ValueImpl(Kind kind, double number) : kind_(kind), number_(number) {}
 
-ValueImpl::ValueImpl(const CefString& string) : kind_(Kind::kString), string_(string) {}
+ValueImpl::ValueImpl(JSCValue* script, Kind kind)
+    : kind_(kind),
+      number_unread_(kind == Kind::kBool || kind == Kind::kNumber),
+      script_(script) {}
+
+ValueImpl::ValueImpl(const CefString& string, JSCValue* script)
+    : kind_(Kind::kString), string_(string), script_(script) {}
 
 ValueImpl::ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor)
     : kind_(Kind::kScript), script_(value), accessor_(std::move(accessor)) {}
 
+double ValueImpl::number() {
+  if (number_unread_) {
+    number_ = kind_ == Kind::kBool ? jsc_value_to_boolean(script()) : jsc_value_to_double(script());
+    number_unread_ = false;
+  }
+  return number_;
+}
+
 bool ValueImpl::IsInt() {
-  return kind_ == Kind::kNumber && IsIntegral(number_) &&
-         number_ >= std::numeric_limits<int>::min() && number_ <= std::numeric_limits<int>::max();
+  if (kind_ != Kind::kNumber) return false;
+  const double value = number();
+  return IsIntegral(value) && value >= std::numeric_limits<int>::min() &&
+         value <= std::numeric_limits<int>::max();
 }
 
 bool ValueImpl::IsUInt() {
-  return kind_ == Kind::kNumber && IsIntegral(number_) && number_ >= 0 &&
-         number_ <= std::numeric_limits<unsigned>::max();
+  if (kind_ != Kind::kNumber) return false;
+  const double value = number();
+  return IsIntegral(value) && value >= 0 && value <= std::numeric_limits<unsigned>::max();
 }
 
 bool ValueImpl::IsDate() {
@@ -169,11 +214,13 @@ bool ValueImpl::IsDate() {
 
 bool ValueImpl::IsArray() { return kind_ == Kind::kScript && jsc_value_is_array(script()); }
 
-bool ValueImpl::IsFunction() { return kind_ == Kind::kScript && jsc_value_is_function(script()); }
+bool ValueImpl::IsScriptFunction() {
+  return kind_ == Kind::kScript && jsc_value_is_function(script());
+}
 
-int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number_) : 0; }
+int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number()) : 0; }
 
-unsigned ValueImpl::GetUIntValue() { return IsUInt() ? static_cast<unsigned>(number_) : 0; }
+unsigned ValueImpl::GetUIntValue() { return IsUInt() ? static_cast<unsigned>(number()) : 0; }
 
 CefTime ValueImpl::GetDateValue() {
   CefTime time;
@@ -244,9 +291,7 @@ bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
 bool ValueImpl::SetValue(const CefString& key, cef_v8_accesscontrol_t,
                          cef_v8_propertyattribute_t attribute) {
   if (kind_ != Kind::kScript || !accessor_) return false;
-  JSCContext* context = jsc_value_get_context(script());
-  auto* data = new AccessorData{accessor_, key, GObjectPtr<JSCWeakValue>(jsc_weak_value_new(script())),
-                                context};
+  auto* data = new AccessorData(accessor_, key, script());
   jsc_value_object_define_property_accessor(
       script(), key.ToString().c_str(), Flags(attribute, true), JSC_TYPE_VALUE,
       G_CALLBACK(AccessorGet), G_CALLBACK(AccessorSet), data, &DestroyAccessorData);
@@ -265,8 +310,9 @@ CefRefPtr<CefV8Value> ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
   JSCContext* context = jsc_value_get_context(script());
   std::vector<JSCValue*> parameters;
   parameters.reserve(arguments.size() + 1);
-  // A receiver goes through Function.prototype.call, the only way to pass `this` here.
-  const bool with_receiver = object && object->IsObject();
+  // A receiver goes through Function.prototype.call, the only way to pass `this` here. A native
+  // function is not told `this`, so it is called directly, which costs a lookup less.
+  const bool with_receiver = !native_function_ && object && object->IsObject();
   if (with_receiver) parameters.push_back(ToScript(object, context));
   for (const CefRefPtr<CefV8Value>& argument : arguments) {
     parameters.push_back(ToScript(argument, context));
@@ -355,5 +401,5 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
   JSCValue* function = jsc_value_new_function_variadic(
       context, name.ToString().c_str(), G_CALLBACK(engine::renderer::CallNative), data,
       &engine::renderer::DestroyFunctionData, JSC_TYPE_VALUE);
-  return new ValueImpl(function, nullptr);
+  return ValueImpl::AdoptNativeFunction(function);
 }

@@ -1,5 +1,8 @@
 // CefV8Value on JavaScriptCore. Primitives and dates live on the native side until they are
-// handed to script, so they can be made without a context; objects wrap a JSCValue.
+// handed to script, so they can be made without a context; objects wrap a JSCValue. A primitive
+// keeps the JSCValue it last became (or came from), so that handing it to script again in the
+// same context costs a reference rather than a new JSCValue (and, like an object value, keeps
+// that context alive while the value lives).
 #pragma once
 
 #include <jsc/jsc.h>
@@ -16,11 +19,17 @@ class ValueImpl : public CefV8Value {
 
   // Takes the reference `value` carries.
   static CefRefPtr<ValueImpl> Adopt(JSCValue* value);
+  // Takes the reference `function` carries: a function whose calls reach a CefV8Handler.
+  static CefRefPtr<ValueImpl> AdoptNativeFunction(JSCValue* function);
   // A new reference to a script value for this value in `context`.
   static JSCValue* ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* context);
 
   ValueImpl(Kind kind, double number);
-  explicit ValueImpl(const CefString& string);
+  // A primitive that came from script; takes the reference `script` carries. A boolean's or
+  // number's value is read from it only when asked, since each read takes JavaScriptCore's lock.
+  ValueImpl(JSCValue* script, Kind kind);
+  // `script`, when given, is the string's own script value; its reference is taken.
+  explicit ValueImpl(const CefString& string, JSCValue* script = nullptr);
   ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor);
 
   bool IsUndefined() override { return kind_ == Kind::kUndefined; }
@@ -33,12 +42,12 @@ class ValueImpl : public CefV8Value {
   bool IsString() override { return kind_ == Kind::kString; }
   bool IsObject() override { return kind_ == Kind::kScript || kind_ == Kind::kDate; }
   bool IsArray() override;
-  bool IsFunction() override;
+  bool IsFunction() override { return native_function_ || IsScriptFunction(); }
 
-  bool GetBoolValue() override { return kind_ == Kind::kBool && number_ != 0; }
+  bool GetBoolValue() override { return kind_ == Kind::kBool && number() != 0; }
   int GetIntValue() override;
   unsigned GetUIntValue() override;
-  double GetDoubleValue() override { return kind_ == Kind::kNumber ? number_ : 0; }
+  double GetDoubleValue() override { return kind_ == Kind::kNumber ? number() : 0; }
   CefTime GetDateValue() override;
   CefString GetStringValue() override { return string_; }
 
@@ -62,14 +71,22 @@ class ValueImpl : public CefV8Value {
 
  private:
   JSCValue* script() const { return script_.get(); }
+  double number();
+  // A new reference to a script value for this value: a new JSCValue for a native kind.
+  JSCValue* NewScriptValue(JSCContext* context);
   // Moves an exception left in the value's context onto this value; true when there was one.
   bool TakeException();
+  bool IsScriptFunction();
 
   const Kind kind_;
-  const double number_ = 0;  // booleans as 0 or 1; dates as milliseconds since the epoch
+  double number_ = 0;  // booleans as 0 or 1; dates as milliseconds since the epoch
+  bool number_unread_ = false;  // still to be read from script_
   const CefString string_;
-  const GObjectPtr<JSCValue> script_;
+  // An object's value; for a primitive, its script value in the context it last reached.
+  GObjectPtr<JSCValue> script_;
   const CefRefPtr<CefV8Accessor> accessor_;  // declared accessor properties go to it
+  // Made by CreateFunction: known to be a function, and deaf to `this` (see CallNative).
+  bool native_function_ = false;
   CefRefPtr<CefV8Exception> exception_;
   CEF_IMPLEMENT_REFCOUNTING(ValueImpl);
 };

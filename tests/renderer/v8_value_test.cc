@@ -174,6 +174,45 @@ TEST_F(ScriptValues, AccessorsAnswerGetAndSet) {
                                                            V8_PROPERTY_ATTRIBUTE_NONE));
 }
 
+// The accessor's object comes from JavaScriptCore once the native side has let go of it.
+TEST_F(ScriptValues, AccessorsFindTheirObjectWhenOnlyScriptHoldsIt) {
+  CefRefPtr<RecordingAccessor> accessor(new RecordingAccessor());
+  {
+    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+    ASSERT_TRUE(object->SetValue("name", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+    SetGlobal("held", object);
+  }
+  EXPECT_EQ(Eval("held.name = 3; held.name")->GetIntValue(), 3);
+  EXPECT_EQ(accessor->calls, (std::vector<std::string>{"set name", "get name on object"}));
+}
+
+// A value handed to script more than once, or in another context, means the same there.
+TEST_F(ScriptValues, ValuesReachScriptAgainAndInOtherContexts) {
+  CefRefPtr<CefV8Value> number = CefV8Value::CreateDouble(2.5);
+  CefRefPtr<CefV8Value> text = Eval("'from script'");
+  CefRefPtr<CefV8Value> date = CefV8Value::CreateDate({2012, 1, 0, 1, 0, 0, 0, 0});
+  for (const char* name : {"a", "b"}) {
+    SetGlobal((std::string("n") + name).c_str(), number);
+    SetGlobal((std::string("t") + name).c_str(), text);
+    SetGlobal((std::string("d") + name).c_str(), date);
+  }
+  EXPECT_TRUE(Eval("na === 2.5 && nb === 2.5 && ta === 'from script' && tb === ta")->GetBoolValue());
+  // Each write of a date makes a Date of its own.
+  EXPECT_TRUE(Eval("da !== db && da.getTime() === db.getTime()")->GetBoolValue());
+
+  CefRefPtr<ContextImpl> other(new ContextImpl(jsc_context_new(), nullptr));
+  ASSERT_TRUE(other->Enter());
+  CefRefPtr<CefV8Value> global = other->GetGlobal();
+  ASSERT_TRUE(global->SetValue("n", number, V8_PROPERTY_ATTRIBUTE_NONE));
+  ASSERT_TRUE(global->SetValue("t", text, V8_PROPERTY_ATTRIBUTE_NONE));
+  CefRefPtr<CefV8Value> result;
+  CefRefPtr<CefV8Exception> exception;
+  ASSERT_TRUE(other->Eval("n === 2.5 && t === 'from script'", result, exception));
+  EXPECT_TRUE(result->GetBoolValue());
+  EXPECT_TRUE(other->Exit());
+  EXPECT_TRUE(Eval("na === 2.5")->GetBoolValue());
+}
+
 class RecordingHandler : public CefV8Handler {
  public:
   bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
@@ -186,6 +225,9 @@ class RecordingHandler : public CefV8Handler {
       call += ",";
     }
     calls.push_back(call + ")" + (object && object->IsObject() ? " on object" : ""));
+    if (object && object->HasValue("tag")) {
+      receiver_tag = object->GetValue("tag")->GetStringValue().ToString();
+    }
     current_context_seen = CefV8Context::GetCurrentContext();
     if (!arguments.empty() && arguments[0]->IsString()) {
       exception = arguments[0]->GetStringValue();
@@ -195,6 +237,7 @@ class RecordingHandler : public CefV8Handler {
     return true;
   }
   std::vector<std::string> calls;
+  std::string receiver_tag;
   CefRefPtr<CefV8Context> current_context_seen;
 
  private:
@@ -211,9 +254,14 @@ TEST_F(ScriptValues, NativeFunctionsAnswerAndThrow) {
   CefRefPtr<CefV8Value> result = function->ExecuteFunction(nullptr, {CefV8Value::CreateInt(5)});
   ASSERT_TRUE(result);
   EXPECT_EQ(result->GetIntValue(), 1);
+  // A native function is not told `this`: whatever the receiver, its handler gets the global.
+  SetGlobal("tag", CefV8Value::CreateString("global"));
+  CefRefPtr<CefV8Value> receiver = CefV8Value::CreateObject(nullptr);
+  ASSERT_TRUE(function->ExecuteFunction(receiver, {}));
+  EXPECT_EQ(handler->receiver_tag, "global");
   EXPECT_EQ(handler->calls,
             (std::vector<std::string>{"fn(1,2,) on object", "fn(thrown text,) on object",
-                                      "fn(5,) on object"}));
+                                      "fn(5,) on object", "fn() on object"}));
   EXPECT_EQ(handler->current_context_seen.get(), static_cast<CefV8Context*>(context_.get()));
 }
 
