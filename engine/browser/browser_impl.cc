@@ -87,16 +87,11 @@ void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
 bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
                                      CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || !view_) return false;
-  const std::string name = message->GetName().ToString();
-  std::string error;
-  if (!IsValidMessageName(name.c_str(), error)) {
-    Log("SendProcessMessage: not sent, %s", error.c_str());
-    return false;
-  }
+  std::string name;
+  GVariant* parameters = EncodeMessage(*message, name);
+  if (!parameters) return false;
   webkit_web_view_send_message_to_page(
-      view_->web_view(),
-      webkit_user_message_new(name.c_str(), EncodeArguments(*message->GetArgumentList())), nullptr,
-      nullptr, nullptr);
+      view_->web_view(), webkit_user_message_new(name.c_str(), parameters), nullptr, nullptr, nullptr);
   return true;
 }
 

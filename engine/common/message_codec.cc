@@ -1,5 +1,7 @@
 #include "message_codec.h"
 
+#include "log.h"
+
 namespace engine {
 
 bool IsValidMessageName(const char* name, std::string& error) {
@@ -85,6 +87,16 @@ CefRefPtr<CefProcessMessage> DecodeMessage(const char* name, GVariant* parameter
     if (!ok) return nullptr;
   }
   return message;
+}
+
+GVariant* EncodeMessage(CefProcessMessage& message, std::string& name) {
+  name = message.GetName().ToString();
+  std::string error;
+  if (!IsValidMessageName(name.c_str(), error)) {
+    Log("SendProcessMessage: not sent, %s", error.c_str());
+    return nullptr;
+  }
+  return EncodeArguments(*message.GetArgumentList());
 }
 
 }  // namespace engine

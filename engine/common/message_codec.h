@@ -23,6 +23,10 @@ CefRefPtr<CefProcessMessage> DecodeMessage(const char* name, GVariant* parameter
 // The name rule of DecodeMessage, for the sending side.
 bool IsValidMessageName(const char* name, std::string& error);
 
+// The sending side: the message's name in `name` and a new floating "av" of its arguments, or
+// null, with a log line, when the receiving side would refuse the name.
+GVariant* EncodeMessage(CefProcessMessage& message, std::string& name);
+
 constexpr std::size_t kMaxNameBytes = 256;
 
 }  // namespace engine

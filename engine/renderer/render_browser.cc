@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "log.h"
 #include "message_codec.h"
 #include "render_process.h"
 
@@ -58,15 +57,11 @@ CefRefPtr<CefFrame> RenderBrowser::GetMainFrame() {
 bool RenderBrowser::SendProcessMessage(cef_process_id_t target_process,
                                        CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_BROWSER || !message || !page_) return false;
-  const std::string name = message->GetName().ToString();
-  std::string error;
-  if (!IsValidMessageName(name.c_str(), error)) {
-    Log("SendProcessMessage: not sent, %s", error.c_str());
-    return false;
-  }
-  webkit_web_page_send_message_to_view(
-      page_, webkit_user_message_new(name.c_str(), EncodeArguments(*message->GetArgumentList())),
-      nullptr, nullptr, nullptr);
+  std::string name;
+  GVariant* parameters = EncodeMessage(*message, name);
+  if (!parameters) return false;
+  webkit_web_page_send_message_to_view(page_, webkit_user_message_new(name.c_str(), parameters),
+                                       nullptr, nullptr, nullptr);
   return true;
 }
 
