@@ -119,7 +119,7 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(const CefWindowInfo&,
                                                         CefRefPtr<CefRequestContext>) {
   engine::Engine* running = engine::Engine::Get();
   if (!running) {
-    engine::Log("CreateBrowserSync: the engine is not initialised");
+    engine::Log("CreateBrowserSync: the engine is not running");
     return nullptr;
   }
   return running->CreateBrowser(std::move(client), url, settings);

@@ -49,7 +49,8 @@ void Teardown() {
 
 }  // namespace
 
-Engine* Engine::Get() { return Running().get(); }
+// An engine that is about to stop takes no new browsers.
+Engine* Engine::Get() { return shutdown_pending ? nullptr : Running().get(); }
 
 Engine::Engine() : context_(webkit_web_context_new_ephemeral()) {
   g_signal_connect(context_.get(), "initialize-web-extensions",
@@ -82,8 +83,9 @@ CefRefPtr<CefBrowser> Engine::CreateBrowser(CefRefPtr<CefClient> client, const C
 }  // namespace engine
 
 bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, void*) {
-  if (engine::Running() || engine::shutdown_pending) {
-    engine::Log("CefInitialize: the engine is already running");
+  if (engine::Running()) {
+    engine::Log(engine::shutdown_pending ? "CefInitialize: the engine is still stopping"
+                                         : "CefInitialize: the engine is already running");
     return false;
   }
   if (!engine::LoadBackendOnce()) {

@@ -12,7 +12,7 @@ namespace engine {
 
 class Engine {
  public:
-  // The running engine, or null before CefInitialize and after CefShutdown.
+  // The running engine, or null before CefInitialize, after CefShutdown and while it stops.
   static Engine* Get();
 
   CefRefPtr<CefBrowser> CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,

@@ -36,8 +36,9 @@ class CefFrame : public virtual CefBase {
 
 class CefBrowserHost : public virtual CefBase {
  public:
-  // Creates an off-screen browser on the calling thread and starts loading `url`.
-  // Returns null when the engine is not initialised or the window is not windowless.
+  // Creates an off-screen browser on the calling thread and starts loading `url` (empty loads a
+  // blank page). Every browser of this engine is windowless, so of `window_info` nothing is used.
+  // Returns null when the engine is not running or is stopping.
   static CefRefPtr<CefBrowser> CreateBrowserSync(const CefWindowInfo& window_info,
                                                  CefRefPtr<CefClient> client,
                                                  const CefString& url,

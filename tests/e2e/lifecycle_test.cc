@@ -131,6 +131,28 @@ TEST_F(Lifecycle, BadSizesPaintNothingUntilASaneSize) {
   EXPECT_TRUE(PumpUntil([&] { return frames_ > 0; }));
 }
 
+int painted_before_stop = 0;
+void StopInsidePaint(const void*) {
+  ++painted_before_stop;
+  QUORV_Shutdown();
+  // A start from the same callback finds the engine stopping: it only counts.
+  EXPECT_EQ(QUORV_Initialize(nullptr, &StopInsidePaint, 8, 8), 1);
+  QUORV_Shutdown();
+}
+
+// A host that stops from inside its paint callback gets no further paints, and the engine stops
+// once that paint has returned.
+TEST_F(Lifecycle, StopFromInsideThePaintCallback) {
+  painted_before_stop = 0;
+  ASSERT_EQ(QUORV_Initialize(kAnimated.c_str(), &StopInsidePaint, 32, 32), 1);
+  ASSERT_TRUE(PumpUntil([] { return painted_before_stop > 0; }));
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(painted_before_stop, 1);
+  EXPECT_TRUE(EngineChildren().empty());
+  EXPECT_EQ(Start(kGreen.c_str(), 16, 16), 1);
+  EXPECT_TRUE(PumpUntil([&] { return frames_ > 0; }));
+}
+
 // Kills this process's web process; true when there was exactly one.
 bool KillWebProcess() {
   int killed = 0;
