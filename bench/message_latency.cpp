@@ -11,7 +11,7 @@
 
 #include "cef_app.h"
 #include "cef_browser.h"
-#include "cef_client.h"
+#include "message_client.h"
 
 namespace {
 
@@ -27,15 +27,8 @@ const char kPage[] =
     "  else field.focus();"
     "}});</script>";
 
-class CountingClient : public CefClient, public CefRenderHandler {
+class CountingClient : public MessageClient {
  public:
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
-  bool GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) override {
-    rect = CefRect(0, 0, 64, 64);
-    return true;
-  }
-  void OnPaint(CefRefPtr<CefBrowser>, cef_paint_element_type_t, const RectList&, const void*, int,
-               int) override {}
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser>, cef_process_id_t,
                                 CefRefPtr<CefProcessMessage> message) override {
     const std::string name = message->GetName().ToString();

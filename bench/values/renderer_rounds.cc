@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "cef_app.h"
-#include "cef_client.h"
+#include "../message_client.h"
 
 namespace values_bench {
 namespace {
@@ -16,16 +16,8 @@ constexpr gint64 kPatienceUs = 60 * G_USEC_PER_SEC;
 }  // namespace
 
 // Keeps the page's pending "ready" query and the figures of the latest round.
-class RoundsClient : public CefClient, public CefRenderHandler {
+class RoundsClient : public MessageClient {
  public:
-  CefRefPtr<CefRenderHandler> GetRenderHandler() override { return this; }
-  bool GetViewRect(CefRefPtr<CefBrowser>, CefRect& rect) override {
-    rect = CefRect(0, 0, 64, 64);
-    return true;
-  }
-  void OnPaint(CefRefPtr<CefBrowser>, cef_paint_element_type_t, const RectList&, const void*, int,
-               int) override {}
-
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser>, cef_process_id_t,
                                 CefRefPtr<CefProcessMessage> message) override {
     if (message->GetName().ToString() != "cefQueryMsg") return false;
