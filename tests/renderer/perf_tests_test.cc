@@ -11,23 +11,16 @@
 #include "cef_v8.h"
 #include "renderer/performance_test.h"
 #include "renderer/performance_test_setup.h"
-#include "v8_context.h"
+#include "entered_context.h"
 
 namespace {
 
 using client::performance_test::kPerfTests;
 using client::performance_test::kPerfTestsCount;
 using client::performance_test::PerfStopwatch;
-using engine::renderer::ContextImpl;
 
-class PerfTests : public testing::Test {
+class PerfTests : public EnteredContext {
  protected:
-  void SetUp() override {
-    context_ = new ContextImpl(jsc_context_new(), nullptr);
-    ASSERT_TRUE(context_->Enter());
-  }
-  void TearDown() override { EXPECT_TRUE(context_->Exit()); }
-
   CefRefPtr<CefV8Value> Global(const char* name) { return context_->GetGlobal()->GetValue(name); }
 
   static const client::performance_test::PerfTestInfo& Find(const std::string& name) {
@@ -36,8 +29,6 @@ class PerfTests : public testing::Test {
     }
     throw std::invalid_argument(name);
   }
-
-  CefRefPtr<ContextImpl> context_;
 };
 
 // With no pass to run, every test still builds and releases its setup, and times nothing.

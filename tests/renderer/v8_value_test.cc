@@ -6,21 +6,15 @@
 #include <vector>
 
 #include "cef_v8.h"
+#include "entered_context.h"
 #include "v8_context.h"
 
 namespace {
 
 using engine::renderer::ContextImpl;
 
-// A fresh context, entered for the length of a test.
-class ScriptValues : public testing::Test {
+class ScriptValues : public EnteredContext {
  protected:
-  void SetUp() override {
-    context_ = new ContextImpl(jsc_context_new(), nullptr);
-    ASSERT_TRUE(context_->Enter());
-  }
-  void TearDown() override { EXPECT_TRUE(context_->Exit()); }
-
   // Evaluates `code`, failing the test on an exception.
   CefRefPtr<CefV8Value> Eval(const std::string& code) {
     CefRefPtr<CefV8Value> result;
@@ -32,8 +26,6 @@ class ScriptValues : public testing::Test {
   void SetGlobal(const char* name, CefRefPtr<CefV8Value> value) {
     ASSERT_TRUE(context_->GetGlobal()->SetValue(name, value, V8_PROPERTY_ATTRIBUTE_NONE));
   }
-
-  CefRefPtr<ContextImpl> context_;
 };
 
 struct Kinds {
