@@ -17,9 +17,16 @@ bool Deliverable(int width, int height) {
          height <= OffscreenView::kMaxSide;
 }
 
+struct Size {
+  int width;
+  int height;
+};
+
 // What the engine draws at: the asked size when frames of it can be delivered, else one pixel,
 // so that an empty or absurd size costs nothing.
-int BackendSide(int side, bool deliverable) { return deliverable ? side : 1; }
+Size BackendSize(int width, int height) {
+  return Deliverable(width, height) ? Size{width, height} : Size{1, 1};
+}
 
 // A renderer that dies again within this time is restarted after a growing delay.
 constexpr std::int64_t kCrashWindowUs = 10 * G_USEC_PER_SEC;
@@ -37,9 +44,8 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
              [this] { wpe_view_backend_exportable_fdo_dispatch_frame_complete(exportable_); }) {
   static const wpe_view_backend_exportable_fdo_client client = {
       nullptr, nullptr, &OffscreenView::ExportShmBuffer, nullptr, nullptr};
-  const bool deliverable = Deliverable(width, height);
-  exportable_ = wpe_view_backend_exportable_fdo_create(&client, this, BackendSide(width, deliverable),
-                                                       BackendSide(height, deliverable));
+  const Size size = BackendSize(width, height);
+  exportable_ = wpe_view_backend_exportable_fdo_create(&client, this, size.width, size.height);
   wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable_);
   // A view that is not visible may throttle animation; this one is always on screen.
   wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible |
@@ -77,10 +83,10 @@ void OffscreenView::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer da
 void OffscreenView::Resize(int width, int height) {
   width_ = width;
   height_ = height;
-  const bool deliverable = Deliverable(width, height);
+  const Size size = BackendSize(width, height);
   wpe_view_backend_dispatch_set_size(webkit_web_view_backend_get_wpe_backend(
                                          webkit_web_view_get_backend(web_view_.get())),
-                                     BackendSide(width, deliverable), BackendSide(height, deliverable));
+                                     size.width, size.height);
 }
 
 void OffscreenView::ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
