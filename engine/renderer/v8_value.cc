@@ -68,6 +68,15 @@ JSCValue* Throw(JSCContext* context, const CefString& text) {
   return jsc_value_new_undefined(context);
 }
 
+// What script receives from a handler or accessor call: its exception thrown, else its result,
+// else undefined.
+JSCValue* Answer(JSCContext* context, bool handled, CefRefPtr<CefV8Value> result,
+                 const CefString& exception) {
+  if (handled && !exception.empty()) return Throw(context, exception);
+  if (handled && result) return ValueImpl::ToScript(result, context);
+  return jsc_value_new_undefined(context);
+}
+
 JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
   JSCContext* context = data->context;
   ScopedRunningContext running(context);
@@ -81,9 +90,7 @@ JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
   CefRefPtr<CefV8Value> result;
   CefString exception;
   const bool handled = data->handler->Execute(data->name, receiver, list, result, exception);
-  if (handled && !exception.empty()) return Throw(context, exception);
-  if (handled && result) return ValueImpl::ToScript(result, context);
-  return jsc_value_new_undefined(context);
+  return Answer(context, handled, result, exception);
 }
 
 void DestroyFunctionData(gpointer data) { delete static_cast<FunctionData*>(data); }
@@ -99,9 +106,7 @@ JSCValue* AccessorGet(AccessorData* data) {
   CefRefPtr<CefV8Value> result;
   CefString exception;
   const bool handled = data->accessor->Get(data->name, AccessedObject(data), result, exception);
-  if (handled && !exception.empty()) return Throw(data->context, exception);
-  if (handled && result) return ValueImpl::ToScript(result, data->context);
-  return jsc_value_new_undefined(data->context);
+  return Answer(data->context, handled, result, exception);
 }
 
 void AccessorSet(JSCValue* value, AccessorData* data) {
