@@ -247,6 +247,14 @@ bool ValueImpl::TakeException() {
   return true;
 }
 
+CefRefPtr<CefV8Value> ValueImpl::AdoptRead(JSCValue* value) {
+  if (TakeException()) {
+    if (value) g_object_unref(value);
+    return nullptr;
+  }
+  return Adopt(value);
+}
+
 bool ValueImpl::HasValue(const CefString& key) {
   return kind_ == Kind::kScript &&
          jsc_value_object_has_property(script(), key.ToString().c_str());
@@ -255,21 +263,13 @@ bool ValueImpl::HasValue(const CefString& key) {
 CefRefPtr<CefV8Value> ValueImpl::GetValue(const CefString& key) {
   if (kind_ != Kind::kScript) return nullptr;
   JSCValue* value = jsc_value_object_get_property(script(), key.ToString().c_str());
-  if (TakeException()) {
-    if (value) g_object_unref(value);
-    return nullptr;
-  }
-  return Adopt(value);
+  return AdoptRead(value);
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(int index) {
   if (kind_ != Kind::kScript || index < 0) return nullptr;
   JSCValue* value = jsc_value_object_get_property_at_index(script(), static_cast<guint>(index));
-  if (TakeException()) {
-    if (value) g_object_unref(value);
-    return nullptr;
-  }
-  return Adopt(value);
+  return AdoptRead(value);
 }
 
 bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,

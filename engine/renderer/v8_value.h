@@ -76,6 +76,8 @@ class ValueImpl : public CefV8Value {
   JSCValue* NewScriptValue(JSCContext* context);
   // Moves an exception left in the value's context onto this value; true when there was one.
   bool TakeException();
+  // A value read from script, or null when the read threw (the exception is taken).
+  CefRefPtr<CefV8Value> AdoptRead(JSCValue* value);
   bool IsScriptFunction();
 
   const Kind kind_;
