@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "log.h"
+#include "message_codec.h"
 
 namespace engine {
 namespace {
@@ -154,6 +155,7 @@ gboolean OffscreenView::ReloadAfterCrash(gpointer data) {
 
 gboolean OffscreenView::UserMessageReceived(WebKitWebView*, WebKitUserMessage* message,
                                             gpointer data) {
+  CloseAttachedDescriptors(webkit_user_message_get_fd_list(message));
   static_cast<OffscreenView*>(data)->delegate_->OnUserMessage(message);
   return TRUE;
 }

@@ -68,18 +68,24 @@ void AppendUtf8(std::string& out, char32_t code) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(const char* data, std::size_t size) {
-  std::u16string out;
-  out.reserve(size);
+  // No sequence yields more UTF-16 units than it has bytes, so the size is an upper bound.
+  std::u16string out(size, u'\0');
+  std::size_t length = 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size;) {
+    if (bytes[i] < 0x80) {
+      out[length++] = bytes[i++];
+      continue;
+    }
     const char32_t code = DecodeUtf8(bytes, size, i);
     if (code < 0x10000) {
-      out += static_cast<char16_t>(code);
+      out[length++] = static_cast<char16_t>(code);
     } else {
-      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+      out[length++] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      out[length++] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
     }
   }
+  out.resize(length);
   return out;
 }
 

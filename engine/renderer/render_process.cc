@@ -90,6 +90,7 @@ void RenderProcess::WindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page,
 gboolean RenderProcess::UserMessageReceived(WebKitWebPage* page, WebKitUserMessage* user_message,
                                             gpointer) {
   RenderProcess* self = Get();
+  CloseAttachedDescriptors(webkit_user_message_get_fd_list(user_message));
   CefRefPtr<RenderBrowser> browser = self->Browser(webkit_web_page_get_id(page));
   std::string error;
   CefRefPtr<CefProcessMessage> message =
