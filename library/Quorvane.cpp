@@ -7,6 +7,7 @@
 #include "cef_browser.h"
 #include "cef_client.h"
 #include "cef_render_handler.h"
+#include "engine_thread.h"
 #include "pixel_convert.h"
 #include "quorvane.h"
 
@@ -86,6 +87,8 @@ CefRefPtr<CefBrowser> browser;
 
 int32_t QUORV_Initialize(const char* url, QUORV_PaintCallback paint, int32_t width,
                          int32_t height) {
+  // WebKit binds itself to the first thread that starts it; another thread gets nothing.
+  if (!engine::ClaimEngineThread("QUORV_Initialize")) return 0;
   if (refcount != 0) return ++refcount;
 
   CefMainArgs args;
@@ -104,6 +107,7 @@ int32_t QUORV_Initialize(const char* url, QUORV_PaintCallback paint, int32_t wid
 }
 
 void QUORV_Shutdown() {
+  if (!engine::OnEngineThread("QUORV_Shutdown")) return;
   // An unmatched call leaves the count at zero rather than owing starts.
   if (refcount == 0 || --refcount != 0) return;
   client = nullptr;
@@ -112,15 +116,18 @@ void QUORV_Shutdown() {
 }
 
 void QUORV_Update() {
+  if (!engine::OnEngineThread("QUORV_Update")) return;
   if (refcount != 0) CefDoMessageLoopWork();
 }
 
 void QUORV_LoadURL(const char* url) {
+  if (!engine::OnEngineThread("QUORV_LoadURL")) return;
   if (!browser) return;
   browser->GetMainFrame()->LoadURL(CefString(url));
 }
 
 void QUORV_SetViewport(int32_t width, int32_t height) {
+  if (!engine::OnEngineThread("QUORV_SetViewport")) return;
   if (!browser) return;
   client->renderHandler->SetViewSize(width, height);
   browser->GetHost()->WasResized();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine.h"
+#include "engine_context.h"
 #include "log.h"
 #include "message_codec.h"
 
@@ -59,24 +60,31 @@ void BrowserImpl::Close() {
 CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() { return new MainFrame(this); }
 
 void BrowserImpl::LoadURL(const CefString& url) {
-  if (view_) view_->Load(url.ToString());
+  if (!view_ || muted_) return;
+  ScopedEngineContext scope;
+  view_->Load(url.ToString());
 }
 
 void BrowserImpl::WasResized() {
-  if (!view_) return;
+  if (!view_ || muted_) return;
+  ScopedEngineContext scope;
   const CefRect rect = QueryViewRect();
   view_->Resize(rect.width, rect.height);
 }
 
+CefRefPtr<CefRenderHandler> BrowserImpl::RenderHandler() {
+  return client_ && !muted_ ? client_->GetRenderHandler() : nullptr;
+}
+
 CefRect BrowserImpl::QueryViewRect() {
   CefRect rect;
-  CefRefPtr<CefRenderHandler> handler = client_ ? client_->GetRenderHandler() : nullptr;
+  CefRefPtr<CefRenderHandler> handler = RenderHandler();
   if (handler && !handler->GetViewRect(this, rect)) rect = CefRect();
   return rect;
 }
 
 void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
-  CefRefPtr<CefRenderHandler> handler = client_ ? client_->GetRenderHandler() : nullptr;
+  CefRefPtr<CefRenderHandler> handler = RenderHandler();
   if (!handler) return;
   // Every frame is whole: the engine hands over complete buffers, not damaged parts.
   const CefRenderHandler::RectList dirty = {CefRect(0, 0, width, height)};
@@ -86,7 +94,8 @@ void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
 
 bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
                                      CefRefPtr<CefProcessMessage> message) {
-  if (target_process != PID_RENDERER || !message || !view_) return false;
+  if (target_process != PID_RENDERER || !message || !view_ || muted_) return false;
+  ScopedEngineContext scope;
   std::string name;
   GVariant* parameters = EncodeMessage(*message, name);
   if (!parameters) return false;
@@ -104,7 +113,7 @@ void BrowserImpl::OnUserMessage(WebKitUserMessage* user_message) {
     Log("process message from the renderer dropped: %s", error.c_str());
     return;
   }
-  if (!client_) return;
+  if (!client_ || muted_) return;
   CefRefPtr<BrowserImpl> keep_alive(this);
   CefRefPtr<CefClient> client = client_;
   client->OnProcessMessageReceived(this, PID_RENDERER, message);
@@ -122,5 +131,6 @@ CefRefPtr<CefBrowser> CefBrowserHost::CreateBrowserSync(const CefWindowInfo&,
     engine::Log("CreateBrowserSync: the engine is not running");
     return nullptr;
   }
+  engine::ScopedEngineContext scope;
   return running->CreateBrowser(std::move(client), url, settings);
 }

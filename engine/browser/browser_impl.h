@@ -14,6 +14,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
 
   // Creates the view at the size the render handler answers and starts loading `url`.
   void Open(WebKitWebContext* context, const CefString& url, const CefBrowserSettings& settings);
+  // The engine is stopping: from now on nothing reaches the client; the view stays until Close.
+  void Mute() { muted_ = true; }
   // Destroys the view and lets go of the client; the object stays valid but inert.
   void Close();
 
@@ -35,10 +37,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   void OnUserMessage(WebKitUserMessage* message) override;
   // Asks the client's render handler; an empty rectangle when there is none.
   CefRect QueryViewRect();
+  // The render handler frames go to: null once the browser is muted or closed.
+  CefRefPtr<CefRenderHandler> RenderHandler();
 
   const int identifier_;
   CefRefPtr<CefClient> client_;
   std::unique_ptr<OffscreenView> view_;
+  bool muted_ = false;
   CEF_IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

@@ -1,56 +1,103 @@
 #include "engine.h"
 
+#include <signal.h>
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "cef_app.h"
 #include "child_processes.h"
+#include "engine_context.h"
 #include "helper_location.h"
 #include "log.h"
 
 namespace engine {
 namespace {
 
+// An engine asked to stop, and the processes it had then: they must be gone before it is.
+struct StoppingEngine {
+  std::unique_ptr<Engine> engine;
+  std::vector<pid_t> children;
+};
+
 std::unique_ptr<Engine>& Running() {
   static std::unique_ptr<Engine> engine;
   return engine;
 }
 
-// CefShutdown called from a callback inside CefDoMessageLoopWork waits for that work to unwind,
-// since the objects it is running in are the ones shutdown destroys.
+std::vector<StoppingEngine>& Stopping() {
+  static std::vector<StoppingEngine> stopping;
+  return stopping;
+}
+
+// Engine callbacks run inside the engine's work. An engine stopped from one of them is only
+// muted there and destroyed once that work has unwound, since the objects the callback runs in
+// are the ones a stop destroys.
 int work_depth = 0;
-bool shutdown_pending = false;
 
 // One pump handles at most this many batches of ready sources, so that a busy page cannot keep
 // the host's frame waiting.
 constexpr int kMaxDispatchesPerWork = 64;
-constexpr gint64 kChildExitTimeoutUs = 5 * G_USEC_PER_SEC;
+// How long the engine's processes get to exit on their own before they are killed, and how long
+// the killed ones then get to be reaped.
+constexpr gint64 kChildExitGraceUs = 2 * G_USEC_PER_SEC;
+constexpr gint64 kChildReapUs = 1 * G_USEC_PER_SEC;
 
 bool LoadBackendOnce() {
   static const bool loaded = wpe_loader_init("libWPEBackend-fdo-1.0.so.1") && wpe_fdo_initialize_shm();
   return loaded;
 }
 
-void Teardown() {
-  shutdown_pending = false;
-  Running().reset();
-  // The children exit once they see their connections close; reaping them needs the main loop.
-  const gint64 deadline = g_get_monotonic_time() + kChildExitTimeoutUs;
-  while (!EngineChildProcesses().empty()) {
-    if (g_get_monotonic_time() > deadline) {
-      Log("engine child processes still running after shutdown");
-      return;
+// The processes of `children` that still run.
+std::vector<pid_t> StillRunning(const std::vector<pid_t>& children) {
+  std::vector<pid_t> running;
+  for (pid_t child : EngineChildProcesses()) {
+    if (std::find(children.begin(), children.end(), child) != children.end()) {
+      running.push_back(child);
     }
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
+  return running;
+}
+
+// Pumps the engine until none of `children` runs or the time is up; true when none runs.
+bool PumpUntilGone(const std::vector<pid_t>& children, gint64 timeout_us) {
+  const gint64 deadline = g_get_monotonic_time() + timeout_us;
+  while (!StillRunning(children).empty()) {
+    if (g_get_monotonic_time() > deadline) return false;
+    if (!g_main_context_iteration(EngineMainContext(), FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+// Children exit once they see their connections close; one that does not (a renderer stuck in
+// script, a stopped process) is killed.
+void WaitForExit(const std::vector<pid_t>& children) {
+  if (PumpUntilGone(children, kChildExitGraceUs)) return;
+  for (pid_t child : StillRunning(children)) {
+    Log("engine process %d did not exit after shutdown; killing it", int(child));
+    kill(child, SIGKILL);
+  }
+  if (!PumpUntilGone(children, kChildReapUs)) Log("killed engine processes not yet reaped");
+}
+
+// Stops every engine asked to stop, oldest first, including any that a callback run meanwhile
+// asks to stop.
+void FinishStops() {
+  ++work_depth;
+  while (!Stopping().empty()) {
+    StoppingEngine stopping = std::move(Stopping().front());
+    Stopping().erase(Stopping().begin());
+    stopping.engine.reset();
+    WaitForExit(stopping.children);
+  }
+  --work_depth;
 }
 
 }  // namespace
 
-// An engine that is about to stop takes no new browsers.
-Engine* Engine::Get() { return shutdown_pending ? nullptr : Running().get(); }
+Engine* Engine::Get() { return Running().get(); }
 
 Engine::Engine() : context_(webkit_web_context_new_ephemeral()) {
   g_signal_connect(context_.get(), "initialize-web-extensions",
@@ -72,6 +119,10 @@ Engine::~Engine() {
   for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Close();
 }
 
+void Engine::Mute() {
+  for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Mute();
+}
+
 CefRefPtr<CefBrowser> Engine::CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,
                                             const CefBrowserSettings& settings) {
   CefRefPtr<BrowserImpl> browser(new BrowserImpl(std::move(client), next_browser_id_++));
@@ -84,10 +135,10 @@ CefRefPtr<CefBrowser> Engine::CreateBrowser(CefRefPtr<CefClient> client, const C
 
 bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, void*) {
   if (engine::Running()) {
-    engine::Log(engine::shutdown_pending ? "CefInitialize: the engine is still stopping"
-                                         : "CefInitialize: the engine is already running");
+    engine::Log("CefInitialize: the engine is already running");
     return false;
   }
+  engine::ScopedEngineContext scope;
   if (!engine::LoadBackendOnce()) {
     engine::Log("CefInitialize: cannot load the WPE shared-memory backend");
     return false;
@@ -97,21 +148,24 @@ bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, vo
 }
 
 void CefDoMessageLoopWork() {
-  if (!engine::Running()) return;
+  // A pump from inside a callback would dispatch the callback's own source again.
+  if (engine::work_depth > 0) return;
+  if (!engine::Running() && engine::Stopping().empty()) return;
+  engine::ScopedEngineContext scope;
   ++engine::work_depth;
-  for (int i = 0; i < engine::kMaxDispatchesPerWork && !engine::shutdown_pending &&
-                  g_main_context_iteration(nullptr, FALSE);
+  for (int i = 0; i < engine::kMaxDispatchesPerWork && engine::Stopping().empty() &&
+                  g_main_context_iteration(engine::EngineMainContext(), FALSE);
        ++i) {
   }
   --engine::work_depth;
-  if (engine::work_depth == 0 && engine::shutdown_pending) engine::Teardown();
+  engine::FinishStops();
 }
 
 void CefShutdown() {
   if (!engine::Running()) return;
-  if (engine::work_depth > 0) {
-    engine::shutdown_pending = true;
-    return;
-  }
-  engine::Teardown();
+  engine::Running()->Mute();
+  engine::Stopping().push_back({std::move(engine::Running()), engine::EngineChildProcesses()});
+  if (engine::work_depth > 0) return;
+  engine::ScopedEngineContext scope;
+  engine::FinishStops();
 }

@@ -12,13 +12,16 @@ namespace engine {
 
 class Engine {
  public:
-  // The running engine, or null before CefInitialize, after CefShutdown and while it stops.
+  // The running engine, or null before CefInitialize and after CefShutdown.
   static Engine* Get();
 
   CefRefPtr<CefBrowser> CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,
                                       const CefBrowserSettings& settings);
+  // The engine is stopping: no browser calls its client any more.
+  void Mute();
 
   Engine();
+  // Closes every browser and lets go of the web context; the engine's processes then exit.
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

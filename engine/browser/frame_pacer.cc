@@ -18,7 +18,7 @@ FramePacer::FramePacer(int frames_per_second, std::function<void()> acknowledge)
   timer_ = g_source_new(&funcs, sizeof(PacerSource));
   reinterpret_cast<PacerSource*>(timer_)->pacer = this;
   g_source_set_name(timer_, "quorvane frame pacer");
-  g_source_attach(timer_, nullptr);
+  g_source_attach(timer_, g_main_context_get_thread_default());
 }
 
 FramePacer::~FramePacer() {

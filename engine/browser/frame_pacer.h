@@ -11,7 +11,7 @@ namespace engine {
 
 class FramePacer {
  public:
-  // `acknowledge` runs from the default main context, at most `frames_per_second` times a second.
+  // `acknowledge` runs from the thread-default main context at construction, at most `frames_per_second` times a second.
   FramePacer(int frames_per_second, std::function<void()> acknowledge);
   ~FramePacer();
   FramePacer(const FramePacer&) = delete;

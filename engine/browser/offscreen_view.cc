@@ -4,9 +4,7 @@
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 
-#include <algorithm>
-#include <cstring>
-
+#include "frame_layout.h"
 #include "log.h"
 #include "message_codec.h"
 
@@ -29,128 +27,166 @@ Size BackendSize(int width, int height) {
   return Deliverable(width, height) ? Size{width, height} : Size{1, 1};
 }
 
-// A renderer that dies again within this time is restarted after a growing delay.
-constexpr std::int64_t kCrashWindowUs = 10 * G_USEC_PER_SEC;
-constexpr unsigned kFirstRetryDelayMs = 500;
-constexpr unsigned kMaxRetryDelayMs = 30000;
-
 }  // namespace
 
 OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
                              int frames_per_second, Delegate* delegate)
     : delegate_(delegate),
+      link_(new BackendLink{this, nullptr}),
       width_(width),
       height_(height),
-      pacer_(frames_per_second,
-             [this] { wpe_view_backend_exportable_fdo_dispatch_frame_complete(exportable_); }) {
+      pacer_(frames_per_second, [this] {
+        wpe_view_backend_exportable_fdo_dispatch_frame_complete(link_->exportable);
+      }) {
   static const wpe_view_backend_exportable_fdo_client client = {
       nullptr, nullptr, &OffscreenView::ExportShmBuffer, nullptr, nullptr};
   const Size size = BackendSize(width, height);
-  exportable_ = wpe_view_backend_exportable_fdo_create(&client, this, size.width, size.height);
-  wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable_);
+  link_->exportable = wpe_view_backend_exportable_fdo_create(&client, link_, size.width, size.height);
+  wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(link_->exportable);
   // A view that is not visible may throttle animation; this one is always on screen.
   wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible |
                                                    wpe_view_activity_state_focused |
                                                    wpe_view_activity_state_in_window);
   WebKitWebViewBackend* view_backend = webkit_web_view_backend_new(
       backend,
-      [](gpointer exportable) {
-        wpe_view_backend_exportable_fdo_destroy(
-            static_cast<wpe_view_backend_exportable_fdo*>(exportable));
+      [](gpointer data) {
+        auto* link = static_cast<BackendLink*>(data);
+        wpe_view_backend_exportable_fdo_destroy(link->exportable);
+        delete link;
       },
-      exportable_);
+      link_);
   web_view_.reset(webkit_web_view_new_with_context(view_backend, context));
   g_signal_connect(web_view_.get(), "notify::uri", G_CALLBACK(UriChanged), this);
+  g_signal_connect(web_view_.get(), "notify::is-web-process-responsive",
+                   G_CALLBACK(ResponsivenessChanged), this);
+  g_signal_connect(web_view_.get(), "load-changed", G_CALLBACK(LoadChanged), this);
   g_signal_connect(web_view_.get(), "web-process-terminated", G_CALLBACK(WebProcessTerminated), this);
   g_signal_connect(web_view_.get(), "user-message-received", G_CALLBACK(UserMessageReceived), this);
 }
 
 OffscreenView::~OffscreenView() {
-  if (reload_source_) g_source_remove(reload_source_);
+  link_->view = nullptr;
   g_signal_handlers_disconnect_by_data(web_view_.get(), this);
+  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
+    webkit_web_view_terminate_web_process(web_view_.get());
+  }
 }
 
 void OffscreenView::Load(const std::string& uri) {
   page_uri_ = uri.empty() ? "about:blank" : uri;
+  restarts_.HostLoad(g_get_monotonic_time());
+  reload_.Cancel();
+  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
+    EndUnresponsiveWebProcess();
+    return;
+  }
+  LoadPage();
+}
+
+void OffscreenView::LoadPage() {
+  load_waiting_ = true;
   webkit_web_view_load_uri(web_view_.get(), page_uri_.c_str());
 }
 
-// The view forgets its address when its renderer dies, so the page's last one is kept here.
+void OffscreenView::EndUnresponsiveWebProcess() {
+  Log("web process not responding; ending it to load the page asked for");
+  load_waiting_ = true;
+  webkit_web_view_terminate_web_process(web_view_.get());
+}
+
 void OffscreenView::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
   const gchar* uri = webkit_web_view_get_uri(web_view);
   if (uri && *uri) static_cast<OffscreenView*>(data)->page_uri_ = uri;
+}
+
+void OffscreenView::LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
+    static_cast<OffscreenView*>(data)->load_waiting_ = false;
+  }
+}
+
+// A renderer stuck in script never takes the load the host asked for.
+void OffscreenView::ResponsivenessChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
+  auto* view = static_cast<OffscreenView*>(data);
+  if (view->load_waiting_ && !webkit_web_view_get_is_web_process_responsive(web_view)) {
+    view->EndUnresponsiveWebProcess();
+  }
 }
 
 void OffscreenView::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   const Size size = BackendSize(width, height);
-  wpe_view_backend_dispatch_set_size(webkit_web_view_backend_get_wpe_backend(
-                                         webkit_web_view_get_backend(web_view_.get())),
-                                     size.width, size.height);
+  wpe_view_backend_dispatch_set_size(
+      wpe_view_backend_exportable_fdo_get_view_backend(link_->exportable), size.width, size.height);
+  // The engine draws nothing when the size it draws at did not change; the kept frame answers.
+  if (frame_width_ == width && frame_height_ == height) {
+    redeliver_.Start(0, [this] { DeliverKeptFrame(); });
+  }
 }
 
 void OffscreenView::ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
-  auto* view = static_cast<OffscreenView*>(data);
-  view->DeliverFrame(buffer);
-  wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(view->exportable_, buffer);
+  auto* link = static_cast<BackendLink*>(data);
+  OffscreenView* view = link->view;
+  const bool taken = view && view->TakeFrame(buffer);
+  // The copy is taken: the web process may draw into the buffer again while the host paints.
+  wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(link->exportable, buffer);
+  if (!view) return;
   view->pacer_.FrameTaken();
+  if (taken) view->DeliverKeptFrame();
 }
 
-void OffscreenView::DeliverFrame(wpe_fdo_shm_exported_buffer* buffer) {
+bool OffscreenView::TakeFrame(wpe_fdo_shm_exported_buffer* buffer) {
   wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
-  const int width = wl_shm_buffer_get_width(shm);
-  const int height = wl_shm_buffer_get_height(shm);
+  ShmFrame frame = {nullptr, wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
+                    wl_shm_buffer_get_stride(shm), wl_shm_buffer_get_format(shm)};
+  if (const char* fault = FrameLayoutFault(frame)) {
+    if (!reported_bad_frame_) Log("frame from the web process dropped: %s; later ones silently", fault);
+    reported_bad_frame_ = true;
+    return false;
+  }
   // A frame drawn before the last resize, or at a stand-in size, would make the receiver read
   // past its end or short of it.
-  if (width != width_ || height != height_ || !Deliverable(width, height)) return;
-
-  const std::size_t row_bytes = std::size_t(width) * 4;
-  const std::size_t stride = std::size_t(wl_shm_buffer_get_stride(shm));
-  const bool opaque_format = wl_shm_buffer_get_format(shm) == WL_SHM_FORMAT_XRGB8888;
-  wl_shm_buffer_begin_access(shm);
-  const auto* pixels = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
-  if (stride != row_bytes || opaque_format) {
-    packed_.resize(row_bytes * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(&packed_[y * row_bytes], pixels + y * stride, row_bytes);
-    }
-    // The fourth byte of an X format is undefined; the receiver expects an opaque alpha.
-    if (opaque_format) {
-      for (std::size_t i = 3; i < packed_.size(); i += 4) packed_[i] = 0xFF;
-    }
-    pixels = packed_.data();
+  if (frame.width != width_ || frame.height != height_ || !Deliverable(width_, height_)) {
+    return false;
   }
-  delegate_->OnFrame(pixels, width, height);
+  wl_shm_buffer_begin_access(shm);
+  frame.pixels = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
+  PackFrame(frame, frame_);
   wl_shm_buffer_end_access(shm);
+  frame_width_ = frame.width;
+  frame_height_ = frame.height;
+  return true;
+}
+
+void OffscreenView::DeliverKeptFrame() {
+  if (frame_width_ == width_ && frame_height_ == height_ && Deliverable(width_, height_)) {
+    delegate_->OnFrame(frame_.data(), width_, height_);
+  }
 }
 
 void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                          gpointer data) {
-  static const char* const kReasons[] = {"crashed", "exceeded its memory limit",
-                                         "was terminated"};
-  const char* what = unsigned(reason) < G_N_ELEMENTS(kReasons) ? kReasons[reason] : "ended";
-  Log("web process %s; reloading the page", what);
-  static_cast<OffscreenView*>(data)->ScheduleReload();
-}
-
-void OffscreenView::ScheduleReload() {
-  if (reload_source_) return;
-  const std::int64_t now = g_get_monotonic_time();
-  const bool again_soon = last_crash_us_ && now - last_crash_us_ < kCrashWindowUs;
-  reload_delay_ms_ = again_soon ? std::min(std::max(reload_delay_ms_ * 2, kFirstRetryDelayMs),
-                                           kMaxRetryDelayMs)
-                                : 0;
-  last_crash_us_ = now;
-  if (reload_delay_ms_) Log("web process keeps ending; next reload in %u ms", reload_delay_ms_);
-  reload_source_ = g_timeout_add(reload_delay_ms_, &OffscreenView::ReloadAfterCrash, this);
-}
-
-gboolean OffscreenView::ReloadAfterCrash(gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
-  view->reload_source_ = 0;
-  webkit_web_view_load_uri(view->web_view_.get(), view->page_uri_.c_str());
-  return G_SOURCE_REMOVE;
+  // Ended by this view, to load the page the host asked for.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    view->LoadPage();
+    return;
+  }
+  const char* what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "exceeded its memory limit";
+  const int delay = view->restarts_.RendererEnded(g_get_monotonic_time());
+  if (delay == RestartPolicy::kGiveUp) {
+    Log("web process %s, again soon after its page loaded; not reloading the page until the "
+        "host loads one",
+        what);
+    return;
+  }
+  Log("web process %s; reloading the page", what);
+  if (delay) Log("web process keeps ending; next reload in %d ms", delay);
+  view->reload_.Start(unsigned(delay), [view] {
+    view->restarts_.Restarted(g_get_monotonic_time());
+    view->LoadPage();
+  });
 }
 
 gboolean OffscreenView::UserMessageReceived(WebKitWebView*, WebKitUserMessage* message,

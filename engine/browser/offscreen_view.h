@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine_timeout.h"
 #include "frame_pacer.h"
 #include "gobject_ptr.h"
+#include "restart_policy.h"
 
 struct wpe_view_backend_exportable_fdo;
 struct wpe_fdo_shm_exported_buffer;
@@ -34,38 +36,62 @@ class OffscreenView {
 
   OffscreenView(WebKitWebContext* context, int width, int height, int frames_per_second,
                 Delegate* delegate);
+  // Ends a web process that no longer responds, which would not exit by itself.
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;
 
+  // Loads `uri`, ending the page's web process first when it no longer responds.
   void Load(const std::string& uri);
-  // Frames are delivered only at exactly this size and never while it is empty.
+  // Frames are delivered only at exactly this size and never while it is empty. A frame at the
+  // new size always follows, even when the engine sees nothing to redraw.
   void Resize(int width, int height);
   WebKitWebView* web_view() const { return web_view_.get(); }
 
  private:
   static void ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer);
   static void UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer data);
+  static void ResponsivenessChanged(WebKitWebView* web_view, GParamSpec*, gpointer data);
+  static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data);
   static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                    gpointer data);
   static gboolean UserMessageReceived(WebKitWebView*, WebKitUserMessage* message, gpointer data);
-  static gboolean ReloadAfterCrash(gpointer data);
 
-  void DeliverFrame(wpe_fdo_shm_exported_buffer* buffer);
-  void ScheduleReload();
+  // Keeps a copy of the frame when it has the size last set; true when it did.
+  bool TakeFrame(wpe_fdo_shm_exported_buffer* buffer);
+  // Hands the kept frame to the delegate when it has the size last set.
+  void DeliverKeptFrame();
+  // Ends a web process stuck in script; its termination loads the page again.
+  void EndUnresponsiveWebProcess();
+  void LoadPage();
+
+  // What the backend calls back with: it may outlive the view, so the view is unlinked from it
+  // when it goes, and the backend frees it.
+  struct BackendLink {
+    OffscreenView* view;
+    wpe_view_backend_exportable_fdo* exportable;
+  };
 
   Delegate* const delegate_;
+  BackendLink* link_;
   int width_;
   int height_;
-  wpe_view_backend_exportable_fdo* exportable_ = nullptr;  // owned by the web view's backend
   GObjectPtr<WebKitWebView> web_view_;
   FramePacer pacer_;
-  std::vector<std::uint8_t> packed_;  // frames whose rows carry padding are packed here
 
+  // The last frame taken, packed, and its size: handed out again when asked for the same size.
+  std::vector<std::uint8_t> frame_;
+  int frame_width_ = 0;
+  int frame_height_ = 0;
+  EngineTimeout redeliver_;
+  bool reported_bad_frame_ = false;
+
+  // The page's address: WebKit forgets it when the renderer dies, so it is kept here.
   std::string page_uri_;
-  std::int64_t last_crash_us_ = 0;
-  unsigned reload_delay_ms_ = 0;
-  guint reload_source_ = 0;
+  // A load asked for and not yet under way: a renderer that stops responding would hold it up.
+  bool load_waiting_ = false;
+  RestartPolicy restarts_;
+  EngineTimeout reload_;
 };
 
 }  // namespace engine

@@ -76,4 +76,21 @@ TEST_F(Paint, IdlePageStopsPainting) {
   EXPECT_EQ(frames_, settled);
 }
 
+// A host that reallocates its texture at every resize waits for a frame at the new size, even
+// when the size did not change and the page is still.
+TEST_F(Paint, EverySetViewportIsFollowedByAFrame) {
+  Start(MarkerPage("rgb(9,9,9)", "rgb(200,0,0)").c_str(), 48, 40);
+  ASSERT_TRUE(PumpUntil([&] { return frames_ > 0 && PixelAt(47, 39) == Rgba{200, 0, 0, 255}; }));
+  PumpFor(std::chrono::milliseconds(500));
+  const struct { int width, height; } sizes[] = {{48, 40}, {48, 40}, {30, 20}, {30, 20}, {48, 40}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Resize(size.width, size.height);
+    const int before = frames_;
+    ASSERT_TRUE(PumpUntil([&] { return frames_ > before; }));
+    EXPECT_EQ(PixelAt(size.width - 1, size.height - 1), (Rgba{200, 0, 0, 255}));
+    PumpFor(std::chrono::milliseconds(300));
+  }
+}
+
 }  // namespace
