@@ -1,8 +1,11 @@
 /* Quorvane: a live web page inside a host's own render loop.
  *
- * Call every function from one thread. Frames reach the paint callback on that thread, inside
- * QUORV_Update, as width x height pixels of 4 bytes each (red, green, blue, alpha), rows packed,
- * at the size last set. The buffer is valid only during the callback. */
+ * Call every function from one thread: the first that calls QUORV_Initialize. Calls from any
+ * other thread do nothing (QUORV_Initialize returns 0) and are logged on standard error.
+ * Frames reach the paint callback on that thread, inside QUORV_Update, as width x height pixels
+ * of 4 bytes each (red, green, blue, alpha), rows packed, at the size last set. The buffer is
+ * valid only during the callback. The callback may call any function here; QUORV_Shutdown then
+ * takes effect once the paint returns, and QUORV_Update does nothing. */
 #ifndef QUORVANE_H
 #define QUORVANE_H
 
@@ -36,7 +39,8 @@ QUORV_EXPORT void QUORV_Update(void);
 QUORV_EXPORT void QUORV_LoadURL(const char* url);
 
 /* Changes the view size. Frames come only at exactly this size, and none while it is empty
- * or larger than 8192 on a side. Does nothing when no browser is running. */
+ * or larger than 8192 on a side; a frame at a paintable size always follows, even an unchanged
+ * one. Does nothing when no browser is running. */
 QUORV_EXPORT void QUORV_SetViewport(int32_t width, int32_t height);
 
 #ifdef __cplusplus
