@@ -1,11 +1,50 @@
 #include "cef_string.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cef_string {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Copy the run of ASCII code units at the start of `in` to `out` and return its length. Most
+// texts are ASCII, and a message may carry megabytes of them: sixteen units at a time where the
+// processor has SSE2, one at a time for what is left.
+std::size_t CopyAsciiRun(const unsigned char* in, std::size_t size, char16_t* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (_mm_movemask_epi8(bytes) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < size && in[i] < 0x80; ++i) out[i] = in[i];
+  return i;
+}
+
+std::size_t CopyAsciiRun(const char16_t* in, std::size_t size, char* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) {
+    const __m128i low_units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i high_units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+    const __m128i beyond = _mm_and_si128(_mm_or_si128(low_units, high_units), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low_units, high_units));
+  }
+#endif
+  for (; i < size && in[i] < 0x80; ++i) out[i] = static_cast<char>(in[i]);
+  return i;
+}
 
 // Decodes one code point at data[i], advancing i; malformed input yields U+FFFD and
 // skips one byte, so that no valid sequence after it is lost.
@@ -73,10 +112,10 @@ std::u16string Utf8ToUtf16(const char* data, std::size_t size) {
   std::size_t length = 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size;) {
-    if (bytes[i] < 0x80) {
-      out[length++] = bytes[i++];
-      continue;
-    }
+    const std::size_t run = CopyAsciiRun(bytes + i, size - i, &out[length]);
+    length += run;
+    i += run;
+    if (i == size) break;
     const char32_t code = DecodeUtf8(bytes, size, i);
     if (code < 0x10000) {
       out[length++] = static_cast<char16_t>(code);
@@ -90,10 +129,9 @@ std::u16string Utf8ToUtf16(const char* data, std::size_t size) {
 }
 
 std::string Utf16ToUtf8(const char16_t* data, std::size_t size) {
-  // Names and most texts are ASCII: copied as they are, up to the first unit that is not.
-  std::size_t ascii = 0;
-  while (ascii < size && data[ascii] < 0x80) ++ascii;
-  std::string out(data, data + ascii);
+  std::string out(size, '\0');
+  const std::size_t ascii = CopyAsciiRun(data, size, &out[0]);
+  out.resize(ascii);
   if (ascii == size) return out;
   out.reserve(size);
   for (std::size_t i = ascii; i < size; ++i) {

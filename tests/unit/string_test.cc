@@ -56,6 +56,28 @@ TEST(CefStringTest, UnpairedSurrogatesBecomeReplacementInUtf8) {
   EXPECT_EQ(CefString(std::u16string(u"\xDC00")).ToString(), "\xEF\xBF\xBD");
 }
 
+// Long ASCII runs are copied many units at a time: a character of any width, at any position
+// around those blocks, must stop the run exactly there.
+TEST(CefStringTest, LongTextsConvertWithAnyCharacterAnywhere) {
+  const struct {
+    const char* utf8;
+    std::u16string utf16;
+  } kInserts[] = {{"\xC3\xA9", u"\u00E9"},          // below 0x100: packs without saturating
+                  {"\xC4\x80", u"\u0100"},
+                  {"\xF0\x9F\x98\x80", u"\U0001F600"},  // surrogates read as negative 16-bit
+                  {"\x7F", u"\x7F"}};
+  for (const auto& insert : kInserts) {
+    for (std::size_t at = 0; at <= 40; ++at) {
+      const std::string utf8 =
+          std::string(at, 'a') + insert.utf8 + std::string(40 - at, 'b');
+      const std::u16string utf16 =
+          std::u16string(at, u'a') + insert.utf16 + std::u16string(40 - at, u'b');
+      ASSERT_EQ(CefString(utf8).ToString16(), utf16) << insert.utf8 << " at " << at;
+      ASSERT_EQ(CefString(utf16).ToString(), utf8) << insert.utf8 << " at " << at;
+    }
+  }
+}
+
 TEST(CefStringTest, ComparesByContent) {
   EXPECT_EQ(CefString("renderer"), CefString(u"renderer"));
   EXPECT_NE(CefString("renderer"), CefString("Renderer"));
