@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -65,6 +66,25 @@ TEST_F(LoneInstall, BrokenModuleStillShowsThePage) {
   EXPECT_EQ(Snap(errors), 0) << errors;
   EXPECT_TRUE(fs::exists(prefix_ / "out.png"));
   EXPECT_EQ(Count(errors, "not found"), 0u) << errors;
+}
+
+// Hosts bind the library by its C names; nothing else may leak into its dynamic symbol table,
+// where it could clash with a host's own C++ symbols.
+TEST(LibrarySymbols, OnlyTheCFunctionsAreExported) {
+  const std::string command = "nm -D --defined-only " + std::string(QUORVANE_LIBRARY);
+  std::unique_ptr<FILE, int (*)(FILE*)> nm(popen(command.c_str(), "r"), &pclose);
+  ASSERT_TRUE(nm);
+  char line[512];
+  int exported = 0;
+  while (std::fgets(line, sizeof line, nm.get())) {
+    const std::string symbol = std::string(line).substr(std::string(line).rfind(' ') + 1);
+    if (symbol.rfind("QUORV_", 0) == 0) {
+      ++exported;
+    } else {
+      ADD_FAILURE() << "exported: " << symbol;
+    }
+  }
+  EXPECT_GE(exported, 5);
 }
 
 }  // namespace
