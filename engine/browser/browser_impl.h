@@ -31,6 +31,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   void WasResized() override;
 
   void LoadURL(const CefString& url);
+  // The view's input, or null once the browser is muted or closed.
+  ViewInput* input() { return view_ && !muted_ ? &view_->input() : nullptr; }
 
  private:
   void OnFrame(const void* pixels, int width, int height) override;

@@ -17,6 +17,8 @@ class Engine {
 
   CefRefPtr<CefBrowser> CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,
                                       const CefBrowserSettings& settings);
+  // The first browser made, or null; libQuorvane makes exactly one.
+  BrowserImpl* FirstBrowser() { return browsers_.empty() ? nullptr : browsers_.front().get(); }
   // The engine is stopping: no browser calls its client any more.
   void Mute();
 

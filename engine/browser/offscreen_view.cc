@@ -5,6 +5,7 @@
 #include <wpe/unstable/fdo-shm.h>
 
 #include "frame_layout.h"
+#include "input_scripts.h"
 #include "log.h"
 #include "message_codec.h"
 
@@ -55,7 +56,11 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
         delete link;
       },
       link_);
-  web_view_.reset(webkit_web_view_new_with_context(view_backend, context));
+  GObjectPtr<WebKitUserContentManager> scripts(NewInputContentManager());
+  web_view_.reset(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", view_backend,
+                                               "web-context", context, "user-content-manager",
+                                               scripts.get(), nullptr)));
+  input_ = std::make_unique<ViewInput>(web_view_.get(), backend);
   g_signal_connect(web_view_.get(), "notify::uri", G_CALLBACK(UriChanged), this);
   g_signal_connect(web_view_.get(), "notify::is-web-process-responsive",
                    G_CALLBACK(ResponsivenessChanged), this);

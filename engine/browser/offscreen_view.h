@@ -4,6 +4,7 @@
 #include <wpe/webkit.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "frame_pacer.h"
 #include "gobject_ptr.h"
 #include "restart_policy.h"
+#include "view_input.h"
 
 struct wpe_view_backend_exportable_fdo;
 struct wpe_fdo_shm_exported_buffer;
@@ -47,6 +49,7 @@ class OffscreenView {
   // new size always follows, even when the engine sees nothing to redraw.
   void Resize(int width, int height);
   WebKitWebView* web_view() const { return web_view_.get(); }
+  ViewInput& input() { return *input_; }
 
  private:
   static void ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer);
@@ -77,6 +80,7 @@ class OffscreenView {
   int width_;
   int height_;
   GObjectPtr<WebKitWebView> web_view_;
+  std::unique_ptr<ViewInput> input_;
   FramePacer pacer_;
 
   // The last frame taken, packed, and its size: handed out again when asked for the same size.

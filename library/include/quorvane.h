@@ -43,6 +43,47 @@ QUORV_EXPORT void QUORV_LoadURL(const char* url);
  * one. Does nothing when no browser is running. */
 QUORV_EXPORT void QUORV_SetViewport(int32_t width, int32_t height);
 
+/* ---- Interactive pages -------------------------------------------------------------------
+ *
+ * Input from the host's own event loop. Coordinates are view pixels of the size last set, origin
+ * top-left; a point outside the view reaches the page as a pointer outside it. Every call does
+ * nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored. */
+
+enum { QUORV_MOD_SHIFT = 1, QUORV_MOD_CONTROL = 2, QUORV_MOD_ALT = 4, QUORV_MOD_META = 8 };
+enum { QUORV_BUTTON_LEFT = 1, QUORV_BUTTON_MIDDLE = 2, QUORV_BUTTON_RIGHT = 3 };
+
+/* The pointer moved: mousemove, pointer events and :hover. */
+QUORV_EXPORT void QUORV_MouseMove(int32_t x, int32_t y, uint32_t modifiers);
+
+/* A button went down (pressed != 0) or up. A second press of the same button within 500 ms and
+ * 4 pixels of the last gives detail 2 and a dblclick. Other button numbers are ignored. */
+QUORV_EXPORT void QUORV_MouseButton(int32_t x, int32_t y, int32_t button, int32_t pressed,
+                                    uint32_t modifiers);
+
+/* Scrolls by pixels, with the page's sign: positive delta_y scrolls towards the end of the page.
+ * A delta that is not finite is ignored. */
+QUORV_EXPORT void QUORV_MouseWheel(int32_t x, int32_t y, double delta_x, double delta_y,
+                                   uint32_t modifiers);
+
+/* The pointer left the view: mouseout and mouseleave, and :hover clears. */
+QUORV_EXPORT void QUORV_MouseLeave(void);
+
+/* A key went down (pressed != 0) or up. `key` is a KeyboardEvent.key value ("a", "A", "Enter",
+ * "ArrowLeft", "F5", " "), `code` a KeyboardEvent.code value ("KeyA", "Enter") or NULL. A key
+ * named by a single character reaches the page as that key; a name the library does not know
+ * reaches it as "Unidentified". A NULL, empty or invalid UTF-8 `key` is ignored.
+ * Printable keys insert no text: text comes only from QUORV_TextInput, so a host that forwards
+ * both its key and its text events (as SDL, GLFW and Godot deliver them) types once. */
+QUORV_EXPORT void QUORV_KeyEvent(const char* key, const char* code, int32_t pressed,
+                                 uint32_t modifiers);
+
+/* Inserts UTF-8 text into the focused field, with beforeinput and input events carrying it.
+ * NULL, empty or invalid UTF-8 text is ignored. */
+QUORV_EXPORT void QUORV_TextInput(const char* text);
+
+/* The view starts focused. 0 blurs the page's window (blur fires, the caret stops); 1 restores. */
+QUORV_EXPORT void QUORV_SetFocus(int32_t focused);
+
 #ifdef __cplusplus
 }
 #endif

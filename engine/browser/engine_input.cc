@@ -1,0 +1,51 @@
+#include "engine_input.h"
+
+#include "engine.h"
+#include "engine_context.h"
+
+namespace engine {
+namespace {
+
+// Runs `send` on the running browser's input inside the engine's context; nothing without one.
+template <class Send>
+void WithInput(Send send) {
+  Engine* running = Engine::Get();
+  BrowserImpl* browser = running ? running->FirstBrowser() : nullptr;
+  ViewInput* input = browser ? browser->input() : nullptr;
+  if (!input) return;
+  ScopedEngineContext scope;
+  send(*input);
+}
+
+}  // namespace
+
+void SendMouseMove(int x, int y, std::uint32_t modifiers) {
+  WithInput([&](ViewInput& input) { input.MouseMove(x, y, modifiers); });
+}
+
+void SendMouseButton(int x, int y, MouseButton button, bool pressed, std::uint32_t modifiers) {
+  WithInput([&](ViewInput& input) { input.MouseButton(x, y, button, pressed, modifiers); });
+}
+
+void SendMouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers) {
+  WithInput([&](ViewInput& input) { input.MouseWheel(x, y, delta_x, delta_y, modifiers); });
+}
+
+void SendMouseLeave() {
+  WithInput([](ViewInput& input) { input.MouseLeave(); });
+}
+
+void SendKey(const std::string& key, const std::string& code, bool pressed,
+             std::uint32_t modifiers) {
+  WithInput([&](ViewInput& input) { input.Key(key, code, pressed, modifiers); });
+}
+
+void SendText(const std::string& text) {
+  WithInput([&](ViewInput& input) { input.Text(text); });
+}
+
+void SetViewFocused(bool focused) {
+  WithInput([&](ViewInput& input) { input.SetFocused(focused); });
+}
+
+}  // namespace engine

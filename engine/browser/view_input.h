@@ -1,0 +1,40 @@
+// A host's input for one view, as WPE takes it: pointer, axis and keyboard events on the view
+// backend, text through an input method context, focus as the view's activity state.
+#pragma once
+
+#include <wpe/webkit.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine_input.h"
+#include "gobject_ptr.h"
+
+namespace engine {
+
+class ViewInput {
+ public:
+  ViewInput(WebKitWebView* web_view, wpe_view_backend* backend);
+
+  void MouseMove(int x, int y, std::uint32_t modifiers);
+  void MouseButton(int x, int y, engine::MouseButton button, bool pressed,
+                   std::uint32_t modifiers);
+  void MouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers);
+  void MouseLeave();
+  void Key(const std::string& key, const std::string& code, bool pressed, std::uint32_t modifiers);
+  void Text(const std::string& text);
+  void SetFocused(bool focused);
+
+ private:
+  // The keyboard modifiers as WPE numbers them, with the buttons held down.
+  std::uint32_t PointerModifiers(std::uint32_t modifiers) const;
+
+  wpe_view_backend* const backend_;
+  const GObjectPtr<WebKitInputMethodContext> text_input_;
+  std::uint32_t buttons_held_ = 0;  // WPE's pointer modifier bits
+};
+
+// WPE's keyboard modifier bits for the engine's.
+std::uint32_t WpeModifiers(std::uint32_t modifiers);
+
+}  // namespace engine

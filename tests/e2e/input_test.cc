@@ -1,0 +1,309 @@
+// Interactive pages: the host's mouse, wheel, keys, text and focus as a real page sees them.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "page_report.h"
+
+namespace {
+
+class Input : public LibraryHost {
+ protected:
+  static constexpr int kWidth = 400;
+  static constexpr int kHeight = 300;
+
+  void StartPage(const std::string& body, const std::string& script) {
+    page_ = ReportingPage(body, script + ";report('ready')");
+    ASSERT_EQ(Start(page_.c_str(), kWidth, kHeight), 1);
+    ASSERT_TRUE(WaitForReport("ready"));
+  }
+
+  std::string Report() const { return ReadReport(frame_, width_); }
+
+  // Pumps until the page reports `expected`; the failure shows what it reported instead.
+  ::testing::AssertionResult WaitForReport(const std::string& expected) {
+    if (PumpUntil([&] { return frames_ > 0 && Report() == expected; }, std::chrono::seconds(10))) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "page reported \"" << Report() << "\", not \""
+                                         << expected << "\"";
+  }
+
+  void Click(int x, int y, int32_t button = QUORV_BUTTON_LEFT, uint32_t modifiers = 0) {
+    QUORV_MouseButton(x, y, button, 1, modifiers);
+    QUORV_MouseButton(x, y, button, 0, modifiers);
+  }
+
+  void Press(const char* key, const char* code, uint32_t modifiers = 0) {
+    QUORV_KeyEvent(key, code, 1, modifiers);
+    QUORV_KeyEvent(key, code, 0, modifiers);
+  }
+
+  std::string page_;
+};
+
+// An input at (10, 10) to (210, 40); the page reports its value whenever it changes.
+const char kField[] = "<input id=field style='position:absolute;left:10px;top:10px;width:200px;height:30px'>";
+const char kReportValue[] =
+    "field.addEventListener('input', e => report(e.inputType + ':' + e.data + '=' + field.value));"
+    "field.addEventListener('focus', () => report('focused'));";
+
+// Text typed right after the click that focuses a field waits for the field.
+TEST_F(Input, TextRightAfterTheClickReachesTheField) {
+  StartPage(kField, kReportValue);
+  Click(50, 25);
+  QUORV_TextInput("quick");
+  EXPECT_TRUE(WaitForReport("insertFromComposition:quick=quick"));
+}
+
+// Keys and text keep their order: each text goes in where the keys before it left the caret.
+TEST_F(Input, KeysAndTextKeepTheirOrder) {
+  StartPage(kField, kReportValue);
+  Click(50, 25);
+  ASSERT_TRUE(WaitForReport("focused"));
+  QUORV_TextInput("abc");
+  Press("Backspace", "Backspace");
+  Press("ArrowLeft", "ArrowLeft");
+  Press("ArrowLeft", "ArrowLeft");
+  QUORV_TextInput("X");
+  Press("End", "End");
+  QUORV_TextInput("Y");
+  EXPECT_TRUE(WaitForReport("insertFromComposition:Y=XabY"));
+}
+
+TEST_F(Input, AClickFocusesAFieldAndTextIsTypedOnce) {
+  StartPage(kField, kReportValue);
+  Click(50, 25);
+  ASSERT_TRUE(WaitForReport("focused"));
+  // A host forwards the key and its text, as SDL delivers them: the text goes in once.
+  QUORV_KeyEvent("a", "KeyA", 1, 0);
+  QUORV_TextInput("a");
+  QUORV_KeyEvent("a", "KeyA", 0, 0);
+  ASSERT_TRUE(WaitForReport("insertFromComposition:a=a"));
+  QUORV_TextInput("\xC3\xA9\xE6\xBC\xA2\xE5\xAD\x97\xF0\x9F\x98\x80");
+  ASSERT_TRUE(WaitForReport(
+      "insertFromComposition:\xC3\xA9\xE6\xBC\xA2\xE5\xAD\x97\xF0\x9F\x98\x80=a\xC3\xA9\xE6\xBC\xA2\xE5\xAD\x97\xF0\x9F\x98\x80"));
+  Press("Backspace", "Backspace");
+  EXPECT_TRUE(WaitForReport("deleteContentBackward:null=a\xC3\xA9\xE6\xBC\xA2\xE5\xAD\x97"));
+  Press("ArrowLeft", "ArrowLeft");
+  Press("ArrowLeft", "ArrowLeft");
+  QUORV_TextInput("-");
+  EXPECT_TRUE(WaitForReport("insertFromComposition:-=a\xC3\xA9-\xE6\xBC\xA2\xE5\xAD\x97"));
+  Press("Home", "Home");
+  Press("Delete", "Delete");
+  EXPECT_TRUE(WaitForReport("deleteContentForward:null=\xC3\xA9-\xE6\xBC\xA2\xE5\xAD\x97"));
+}
+
+TEST_F(Input, EnterSubmitsAFormAndEditsATextarea) {
+  StartPage("<form id=form><input id=who style='position:absolute;left:10px;top:10px'></form>"
+            "<textarea id=area style='position:absolute;left:10px;top:60px;height:60px'></textarea>",
+            "form.addEventListener('submit', e => { e.preventDefault(); report('submitted ' + who.value); });"
+            "area.addEventListener('input', () => report(JSON.stringify(area.value)));"
+            "who.addEventListener('focus', () => report('focused'));");
+  Click(20, 20);
+  ASSERT_TRUE(WaitForReport("focused"));
+  QUORV_TextInput("ok");
+  Press("Enter", "Enter");
+  ASSERT_TRUE(WaitForReport("submitted ok"));
+  Click(20, 80);
+  QUORV_TextInput("one");
+  Press("Enter", "Enter");
+  QUORV_TextInput("two");
+  EXPECT_TRUE(WaitForReport("\"one\\ntwo\""));
+}
+
+TEST_F(Input, TabAndShiftTabMoveTheFocus) {
+  StartPage("<input id=a style='position:absolute;left:10px;top:10px'>"
+            "<input id=b style='position:absolute;left:10px;top:50px'>"
+            "<input id=c style='position:absolute;left:10px;top:90px'>",
+            "document.addEventListener('focusin', e => report(e.target.id));");
+  Click(20, 20);
+  ASSERT_TRUE(WaitForReport("a"));
+  Press("Tab", "Tab");
+  ASSERT_TRUE(WaitForReport("b"));
+  Press("Tab", "Tab");
+  ASSERT_TRUE(WaitForReport("c"));
+  Press("Tab", "Tab", QUORV_MOD_SHIFT);
+  EXPECT_TRUE(WaitForReport("b"));
+}
+
+// Copy, cut and paste work within the view through WPE's in-process pasteboard. Undo does not:
+// WPE 2.38 keeps no undo stack for editing.
+TEST_F(Input, CopyCutAndPasteWithinTheView) {
+  StartPage(kField, kReportValue);
+  Click(50, 25);
+  ASSERT_TRUE(WaitForReport("focused"));
+  QUORV_TextInput("copied");
+  Press("a", "KeyA", QUORV_MOD_CONTROL);
+  Press("c", "KeyC", QUORV_MOD_CONTROL);
+  Press("End", "End");
+  Press("v", "KeyV", QUORV_MOD_CONTROL);
+  EXPECT_TRUE(WaitForReport("insertFromPaste:copied=copiedcopied"));
+  Press("a", "KeyA", QUORV_MOD_CONTROL);
+  Press("x", "KeyX", QUORV_MOD_CONTROL);
+  EXPECT_TRUE(WaitForReport("deleteByCut:null="));
+}
+
+const char kKeyLog[] =
+    "const log = [];"
+    "for (const type of ['keydown', 'keyup']) document.addEventListener(type, e => {"
+    "  log.push([type, e.key, e.code, (e.shiftKey ? 's' : '-') + (e.ctrlKey ? 'c' : '-') +"
+    "            (e.altKey ? 'a' : '-') + (e.metaKey ? 'm' : '-'), e.repeat].join(' '));"
+    "  report(log.slice(-4).join('|'));"
+    "});";
+
+TEST_F(Input, KeysCarryKeyCodeModifiersAndRepeat) {
+  StartPage("", kKeyLog);
+  QUORV_KeyEvent("A", "KeyA", 1, QUORV_MOD_SHIFT);
+  QUORV_KeyEvent("A", "KeyA", 1, QUORV_MOD_SHIFT);
+  QUORV_KeyEvent("A", "KeyA", 0, QUORV_MOD_SHIFT);
+  QUORV_KeyEvent("x", nullptr, 1, QUORV_MOD_CONTROL | QUORV_MOD_ALT | QUORV_MOD_META);
+  EXPECT_TRUE(WaitForReport("keydown A KeyA s--- false|keydown A KeyA s--- true|"
+                            "keyup A KeyA s--- false|keydown x Unidentified -cam false"));
+}
+
+// Every named key reaches the page as itself; a single character as that character; an unknown
+// name, or no code, as "Unidentified". WebKit 2.38 still names the Meta keys' codes "OSLeft" and
+// "OSRight".
+TEST_F(Input, KeyNamesReachThePageAsTheyWereGiven) {
+  StartPage("", "document.addEventListener('keydown', e => { e.preventDefault(); report(e.key + ' ' + e.code); });");
+  const struct {
+    const char* key;
+    const char* code;
+    const char* seen;
+  } kKeys[] = {
+      {"Enter", "Enter", "Enter Enter"},         {"Escape", "Escape", "Escape Escape"},
+      {"Backspace", "Backspace", "Backspace Backspace"},
+      {"Delete", "Delete", "Delete Delete"},     {"Insert", "Insert", "Insert Insert"},
+      {"Home", "Home", "Home Home"},             {"End", "End", "End End"},
+      {"PageUp", "PageUp", "PageUp PageUp"},     {"PageDown", "PageDown", "PageDown PageDown"},
+      {"ArrowLeft", "ArrowLeft", "ArrowLeft ArrowLeft"},
+      {"ArrowRight", "ArrowRight", "ArrowRight ArrowRight"},
+      {"ArrowUp", "ArrowUp", "ArrowUp ArrowUp"}, {"ArrowDown", "ArrowDown", "ArrowDown ArrowDown"},
+      {"F1", "F1", "F1 F1"},                     {"F5", "F5", "F5 F5"},
+      {"F12", "F12", "F12 F12"},                 {"Shift", "ShiftLeft", "Shift ShiftLeft"},
+      {"Control", "ControlRight", "Control ControlRight"},
+      {"Alt", "AltLeft", "Alt AltLeft"},         {"Meta", "MetaLeft", "Meta OSLeft"},
+      {"CapsLock", "CapsLock", "CapsLock CapsLock"},
+      {" ", "Space", "  Space"},                 {"1", "Digit1", "1 Digit1"},
+      {"/", "Slash", "/ Slash"},                 {"\xC3\xA9", nullptr, "\xC3\xA9 Unidentified"},
+      {"\xD0\xB6", "KeyZ", "\xD0\xB6 KeyZ"},     {"NotAKey", "NotACode", "Unidentified Unidentified"},
+  };
+  for (const auto& k : kKeys) {
+    Press(k.key, k.code);
+    EXPECT_TRUE(WaitForReport(k.seen)) << k.key;
+  }
+}
+
+const char kMouseLog[] =
+    "const log = [];"
+    "for (const type of ['mousedown', 'mouseup', 'click', 'dblclick', 'contextmenu', 'auxclick'])"
+    "  document.addEventListener(type, e => {"
+    "    log.push(type + ' ' + e.button + ' ' + e.detail);"
+    "    report(log.slice(-7).join('|'));"
+    "  });";
+
+TEST_F(Input, ASecondClickCountsAndGivesADblclick) {
+  StartPage("", kMouseLog);
+  Click(100, 100);
+  Click(102, 101);
+  EXPECT_TRUE(WaitForReport("mousedown 0 1|mouseup 0 1|click 0 1|mousedown 0 2|mouseup 0 2|"
+                            "click 0 2|dblclick 0 2"));
+}
+
+TEST_F(Input, ClicksTooFarApartCountAfresh) {
+  StartPage("", kMouseLog);
+  Click(100, 100);
+  Click(110, 100);  // too far
+  PumpFor(std::chrono::milliseconds(600));
+  Click(110, 100);  // too late
+  EXPECT_TRUE(WaitForReport("click 0 1|mousedown 0 1|mouseup 0 1|click 0 1|mousedown 0 1|"
+                            "mouseup 0 1|click 0 1"));
+}
+
+// WPE drops every mouse event after a right press unless the native menu is prevented.
+TEST_F(Input, MouseInputGoesOnAfterARightClick) {
+  StartPage("", kMouseLog);
+  Click(100, 100, QUORV_BUTTON_RIGHT);
+  Click(100, 100, QUORV_BUTTON_MIDDLE);
+  Click(100, 100);
+  EXPECT_TRUE(WaitForReport("mouseup 2 1|mousedown 1 1|mouseup 1 1|click 1 1|mousedown 0 1|"
+                            "mouseup 0 1|click 0 1"));
+}
+
+TEST_F(Input, PointerCoordinatesAndModifiers) {
+  StartPage("", "document.addEventListener('mousemove', e => report([e.clientX, e.clientY, e.shiftKey,"
+                " e.ctrlKey, e.buttons].join(' ')));");
+  QUORV_MouseMove(123, 45, QUORV_MOD_CONTROL);
+  ASSERT_TRUE(WaitForReport("123 45 false true 0"));
+  QUORV_MouseButton(123, 45, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseMove(130, 50, QUORV_MOD_SHIFT);
+  EXPECT_TRUE(WaitForReport("130 50 true false 1"));
+  QUORV_MouseButton(130, 50, QUORV_BUTTON_LEFT, 0, 0);
+}
+
+TEST_F(Input, WheelScrollsByTheDistanceWithThePagesSign) {
+  StartPage("<div style='height:5000px'></div>",
+            "addEventListener('wheel', e => { const delta = e.deltaY;"
+            "  setTimeout(() => report(delta + ' ' + Math.round(scrollY)), 300); });");
+  QUORV_MouseWheel(100, 100, 0, 120, 0);
+  ASSERT_TRUE(WaitForReport("120 120"));
+  QUORV_MouseWheel(100, 100, 0, -50, 0);
+  EXPECT_TRUE(WaitForReport("-50 70"));
+}
+
+TEST_F(Input, HoverFollowsThePointerAndLeaveClearsIt) {
+  StartPage("<div id=box style='position:absolute;left:50px;top:50px;width:100px;height:100px'></div>",
+            "for (const type of ['mouseenter', 'mouseleave']) box.addEventListener(type,"
+            "  () => report(type + ' ' + box.matches(':hover')));");
+  QUORV_MouseMove(100, 100, 0);
+  ASSERT_TRUE(WaitForReport("mouseenter true"));
+  QUORV_MouseLeave();
+  EXPECT_TRUE(WaitForReport("mouseleave false"));
+  QUORV_MouseMove(60, 60, 0);
+  EXPECT_TRUE(WaitForReport("mouseenter true"));
+}
+
+TEST_F(Input, FocusAndBlurTheView) {
+  StartPage("", "addEventListener('blur', () => report('blur ' + document.hasFocus()));"
+                "addEventListener('focus', () => report('focus ' + document.hasFocus()));");
+  QUORV_SetFocus(0);
+  ASSERT_TRUE(WaitForReport("blur false"));
+  QUORV_SetFocus(1);
+  EXPECT_TRUE(WaitForReport("focus true"));
+}
+
+// Bad input is ignored; good input after it still works.
+TEST_F(Input, BadInputIsIgnored) {
+  StartPage(kField, kReportValue + std::string(kKeyLog));
+  Click(50, 25);
+  ASSERT_TRUE(WaitForReport("focused"));
+  QUORV_KeyEvent(nullptr, "KeyA", 1, 0);
+  QUORV_KeyEvent("", "KeyA", 1, 0);
+  QUORV_KeyEvent("\xFF", "KeyA", 1, 0);
+  QUORV_KeyEvent("a", "\xC3", 1, 0);
+  QUORV_TextInput(nullptr);
+  QUORV_TextInput("");
+  QUORV_TextInput("bad \xE2\x82");
+  QUORV_MouseButton(50, 25, 0, 1, 0);
+  QUORV_MouseButton(50, 25, 4, 1, 0);
+  QUORV_MouseButton(50, 25, -1, 1, 0);
+  QUORV_MouseWheel(50, 25, std::nan(""), 1, 0);
+  QUORV_MouseWheel(50, 25, 0, std::numeric_limits<double>::infinity(), 0);
+  QUORV_MouseMove(INT32_MIN, INT32_MAX, 0xFFFFFFFF);
+  QUORV_TextInput("ok");
+  EXPECT_TRUE(WaitForReport("insertFromComposition:ok=ok"));
+}
+
+TEST_F(Input, CallsWithoutABrowserDoNothing) {
+  QUORV_MouseMove(1, 1, 0);
+  QUORV_MouseButton(1, 1, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseWheel(1, 1, 0, 1, 0);
+  QUORV_MouseLeave();
+  QUORV_KeyEvent("a", "KeyA", 1, 0);
+  QUORV_TextInput("a");
+  QUORV_SetFocus(0);
+  EXPECT_TRUE(EngineChildren().empty());
+}
+
+}  // namespace
