@@ -153,21 +153,10 @@ TEST(QueryReplies, RunTheCallbacksOfPendingQueries) {
   EngineRun run(url);
   ASSERT_TRUE(run.WaitForQuery("probe"));
   const std::vector<Recorded> asked = run.Named("cefQueryMsg");
-  const int context = std::stoi(asked[0].arguments[0].substr(2));
+  const int context = IntOf(asked[0], 0);
 
   auto reply = [&](int request, bool success, const char* text) {
-    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("cefQueryMsg");
-    CefRefPtr<CefListValue> list = message->GetArgumentList();
-    list->SetInt(0, context);
-    list->SetInt(1, request);
-    list->SetBool(2, success);
-    if (success) {
-      list->SetString(3, text);
-    } else {
-      list->SetInt(3, 42);
-      list->SetString(4, text);
-    }
-    EXPECT_TRUE(run.browser()->SendProcessMessage(PID_RENDERER, message));
+    EXPECT_TRUE(run.Reply(context, request, success, text, 42));
   };
   reply(1, true, "one");
   reply(1, true, "two");
