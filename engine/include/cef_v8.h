@@ -54,7 +54,8 @@ class CefV8Context : public virtual CefBase {
 
 // A native function's body. Return true when handled; set `exception` to throw that text into
 // the caller. `object` is the receiver: the context's global object (JavaScriptCore's native
-// functions do not receive `this`).
+// functions do not receive `this`). Once the function's context is released the handler is no
+// longer called: script that still holds the function gets the exception "Context released".
 class CefV8Handler : public virtual CefBase {
  public:
   virtual bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
@@ -63,7 +64,7 @@ class CefV8Handler : public virtual CefBase {
 };
 
 // Native get and set of an object's accessor properties. `object` is null once the object has
-// been collected.
+// been collected. Like a handler, not called once the object's context is released.
 class CefV8Accessor : public virtual CefBase {
  public:
   virtual bool Get(const CefString& name, const CefRefPtr<CefV8Value> object,

@@ -21,7 +21,8 @@ class ContextImpl : public CefV8Context {
   void Invalidate();
   JSCContext* script() const { return context_.get(); }
 
-  // The registered context for `context`, or null.
+  // The registered context for `context`, or null: contexts are registered from creation until
+  // they are released.
   static CefRefPtr<ContextImpl> Find(JSCContext* context);
   // Where a value made now belongs: the innermost entered or running context, else the one
   // JavaScriptCore is running; null outside script.
@@ -47,7 +48,7 @@ class ContextImpl : public CefV8Context {
 // Marks `context` as running for the duration of a native call made from its script.
 class ScopedRunningContext {
  public:
-  explicit ScopedRunningContext(JSCContext* context);
+  explicit ScopedRunningContext(CefRefPtr<ContextImpl> context);
   ~ScopedRunningContext();
   ScopedRunningContext(const ScopedRunningContext&) = delete;
   ScopedRunningContext& operator=(const ScopedRunningContext&) = delete;

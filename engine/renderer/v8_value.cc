@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "gobject_weak_ptr.h"
 #include "log.h"
 #include "v8_context.h"
 #include "v8_exception.h"
@@ -14,11 +15,21 @@ namespace {
 
 using Kind = ValueImpl::Kind;
 
+// What script gets from a native function or accessor whose context was released.
+constexpr char kContextReleased[] = "Context released";
+
+// A native function's or accessor's context, held weakly: a strong reference would close a
+// cycle (context, global object, function, this data) that no release of a frame could break.
+using WeakContext = GObjectWeakPtr<JSCContext>;
+
 // What a native function carries into JavaScriptCore.
 struct FunctionData {
+  FunctionData(CefRefPtr<CefV8Handler> handler, const CefString& name, JSCContext* context)
+      : handler(std::move(handler)), name(name), context(context) {}
+
   CefRefPtr<CefV8Handler> handler;
   CefString name;
-  JSCContext* context;  // the function's own; it lives as long as the function
+  WeakContext context;
 };
 
 // What an accessor property carries.
@@ -27,21 +38,31 @@ struct AccessorData {
       : accessor(std::move(accessor)),
         name(name),
         object(jsc_weak_value_new(object)),
-        context(jsc_value_get_context(object)) {
-    g_weak_ref_init(&wrapper, object);
-  }
-  ~AccessorData() { g_weak_ref_clear(&wrapper); }
-  AccessorData(const AccessorData&) = delete;
-  AccessorData& operator=(const AccessorData&) = delete;
+        wrapper(object),
+        context(jsc_value_get_context(object)) {}
 
   CefRefPtr<CefV8Accessor> accessor;
   CefString name;
   GObjectPtr<JSCWeakValue> object;
   // The declaring value's own JSCValue: while anyone keeps it, the object is at hand without
   // asking JavaScriptCore, whose weak value lookup takes its lock.
-  GWeakRef wrapper;
-  JSCContext* context;
+  GObjectWeakPtr<JSCValue> wrapper;
+  WeakContext context;
 };
+
+// The context a call from script belongs to while it is registered. Once it was released (the
+// frame navigated or went), the call throws kContextReleased instead and gets null: nothing of
+// the released context is touched.
+CefRefPtr<ContextImpl> LiveContextOrThrow(WeakContext& made_in) {
+  GObjectPtr<JSCContext> script = made_in.Get();
+  CefRefPtr<ContextImpl> context = script ? ContextImpl::Find(script.get()) : nullptr;
+  if (context) return context;
+  // When the context object is gone, JavaScriptCore runs the call in a new one for the same
+  // global object, and that one is current.
+  JSCContext* caller = script ? script.get() : jsc_context_get_current();
+  if (caller) jsc_context_throw(caller, kContextReleased);
+  return nullptr;
+}
 
 bool IsIntegral(double number) { return std::isfinite(number) && std::trunc(number) == number; }
 
@@ -78,8 +99,10 @@ JSCValue* Answer(JSCContext* context, bool handled, CefRefPtr<CefV8Value> result
 }
 
 JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
-  JSCContext* context = data->context;
-  ScopedRunningContext running(context);
+  CefRefPtr<ContextImpl> live = LiveContextOrThrow(data->context);
+  if (!live) return nullptr;
+  ScopedRunningContext running(live);
+  JSCContext* context = live->script();
   CefV8ValueList list;
   list.reserve(arguments->len);
   for (guint i = 0; i < arguments->len; ++i) {
@@ -96,26 +119,30 @@ JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
 void DestroyFunctionData(gpointer data) { delete static_cast<FunctionData*>(data); }
 
 CefRefPtr<CefV8Value> AccessedObject(AccessorData* data) {
-  auto* object = static_cast<JSCValue*>(g_weak_ref_get(&data->wrapper));
+  JSCValue* object = data->wrapper.Get().release();
   if (!object) object = jsc_weak_value_get_value(data->object.get());
   return object ? new ValueImpl(object, nullptr) : nullptr;
 }
 
 JSCValue* AccessorGet(AccessorData* data) {
-  ScopedRunningContext running(data->context);
+  CefRefPtr<ContextImpl> live = LiveContextOrThrow(data->context);
+  if (!live) return nullptr;
+  ScopedRunningContext running(live);
   CefRefPtr<CefV8Value> result;
   CefString exception;
   const bool handled = data->accessor->Get(data->name, AccessedObject(data), result, exception);
-  return Answer(data->context, handled, result, exception);
+  return Answer(live->script(), handled, result, exception);
 }
 
 void AccessorSet(JSCValue* value, AccessorData* data) {
-  ScopedRunningContext running(data->context);
+  CefRefPtr<ContextImpl> live = LiveContextOrThrow(data->context);
+  if (!live) return;
+  ScopedRunningContext running(live);
   CefString exception;
   const bool handled = data->accessor->Set(
       data->name, AccessedObject(data),
       ValueImpl::Adopt(static_cast<JSCValue*>(g_object_ref(value))), exception);
-  if (handled && !exception.empty()) jsc_context_throw(data->context, exception.ToString().c_str());
+  if (handled && !exception.empty()) jsc_context_throw(live->script(), exception.ToString().c_str());
 }
 
 void DestroyAccessorData(gpointer data) { delete static_cast<AccessorData*>(data); }
@@ -402,7 +429,7 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
   if (!handler) return nullptr;
   JSCContext* context = engine::renderer::ContextFor("CreateFunction");
   if (!context) return nullptr;
-  auto* data = new engine::renderer::FunctionData{handler, name, context};
+  auto* data = new engine::renderer::FunctionData(handler, name, context);
   JSCValue* function = jsc_value_new_function_variadic(
       context, name.ToString().c_str(), G_CALLBACK(engine::renderer::CallNative), data,
       &engine::renderer::DestroyFunctionData, JSC_TYPE_VALUE);

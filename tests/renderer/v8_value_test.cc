@@ -7,6 +7,7 @@
 
 #include "cef_v8.h"
 #include "entered_context.h"
+#include "gobject_weak_ptr.h"
 #include "v8_context.h"
 
 namespace {
@@ -284,6 +285,47 @@ TEST_F(ScriptValues, EvalReportsWhatWasThrown) {
   EXPECT_TRUE(context_->Eval("var i = 0;", result, exception));
   EXPECT_FALSE(exception);
   EXPECT_EQ(Eval("i")->GetIntValue(), 0);
+}
+
+// A frame's function and accessor object, kept by another frame of the same page (a context on
+// the same virtual machine) after the frame's context was released, or after it is gone too.
+TEST_F(ScriptValues, FunctionsAndAccessorsOfAReleasedContextThrow) {
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "context gone" : "context released");
+    CefRefPtr<RecordingHandler> handler(new RecordingHandler());
+    CefRefPtr<RecordingAccessor> accessor(new RecordingAccessor());
+    CefRefPtr<ContextImpl> frame(new ContextImpl(
+        jsc_context_new_with_virtual_machine(jsc_context_get_virtual_machine(context_->script())),
+        nullptr));
+    engine::GObjectWeakPtr<JSCContext> frame_script(frame->script());
+    ASSERT_TRUE(frame->Enter());
+    {
+      CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+      ASSERT_TRUE(object->SetValue("name", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+      SetGlobal("kept", object);
+      SetGlobal("fn", CefV8Value::CreateFunction("fn", handler.get()));
+    }
+    ASSERT_TRUE(frame->Exit());
+    const char kCalls[] =
+        "[fn, () => kept.name, () => { kept.name = 2; }].map(call => {"
+        "  try { return String(call()); } catch (e) { return e.message; } }).join()";
+    EXPECT_EQ(Eval(kCalls)->GetStringValue().ToString(), "0,true,undefined");
+
+    frame->Invalidate();
+    if (gone) {
+      // Whatever the calls kept of the frame goes too.
+      handler->current_context_seen = nullptr;
+      accessor->stored = nullptr;
+      frame = nullptr;
+      EXPECT_FALSE(frame_script.Get());
+    }
+    EXPECT_EQ(Eval(kCalls)->GetStringValue().ToString(),
+              "Context released,Context released,Context released");
+    EXPECT_EQ(handler->calls, std::vector<std::string>{"fn() on object"});
+    EXPECT_EQ(accessor->calls, (std::vector<std::string>{"get name on object", "set name"}));
+    // The calling context is left clean.
+    EXPECT_EQ(Eval("1")->GetIntValue(), 1);
+  }
 }
 
 TEST_F(ScriptValues, ExitOnlyLeavesTheInnermostContext) {
