@@ -58,7 +58,8 @@ class Router : public CefMessageRouterRendererSide {
   const CefString cancel_function_;
   const CefString query_message_;
   const CefString cancel_message_;
-  std::map<CefV8Context*, int> context_ids_;
+  // Held until released, so that no later context can take a released one's address and id.
+  std::map<CefRefPtr<CefV8Context>, int> context_ids_;
   std::map<int, Pending> pending_;  // by request id
   int next_context_id_ = 1;
   int next_request_id_ = 1;
@@ -104,7 +105,7 @@ void Router::OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                               CefRefPtr<CefV8Context> context) {
   CefRefPtr<CefV8Value> global = context->GetGlobal();
   if (!global) return;
-  context_ids_[context.get()] = next_context_id_++;
+  context_ids_[context] = next_context_id_++;
   CefRefPtr<CefV8Handler> functions(new Functions(this));
   const auto attributes = static_cast<cef_v8_propertyattribute_t>(
       V8_PROPERTY_ATTRIBUTE_READONLY | V8_PROPERTY_ATTRIBUTE_DONTENUM |
@@ -116,7 +117,7 @@ void Router::OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
 
 void Router::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>,
                                CefRefPtr<CefV8Context> context) {
-  auto found = context_ids_.find(context.get());
+  auto found = context_ids_.find(context);
   if (found == context_ids_.end()) return;
   const int context_id = found->second;
   context_ids_.erase(found);
@@ -134,7 +135,7 @@ void Router::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame
 
 int Router::CurrentContextId(CefRefPtr<CefV8Context>& context) const {
   context = CefV8Context::GetCurrentContext();
-  auto found = context ? context_ids_.find(context.get()) : context_ids_.end();
+  auto found = context ? context_ids_.find(context) : context_ids_.end();
   return found == context_ids_.end() ? 0 : found->second;
 }
 
