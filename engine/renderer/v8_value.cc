@@ -161,7 +161,8 @@ CefRefPtr<ValueImpl> ValueImpl::Adopt(JSCValue* value) {
     g_free(text);
     return string;
   }
-  return new ValueImpl(value, nullptr);
+  if (jsc_value_is_object(value)) return new ValueImpl(value, nullptr);
+  return new ValueImpl(value, Kind::kOther);
 }
 
 CefRefPtr<ValueImpl> ValueImpl::AdoptNativeFunction(JSCValue* function) {
@@ -176,7 +177,7 @@ JSCValue* ValueImpl::ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* co
   // A date becomes a new Date object each time: a kept one would be a single object shared by
   // every place the value went.
   if (impl->kind_ == Kind::kDate) return impl->NewScriptValue(context);
-  if (impl->kind_ != Kind::kScript &&
+  if (!impl->OnlyInScript() &&
       (!impl->script() || jsc_value_get_context(impl->script()) != context)) {
     impl->script_.reset(impl->NewScriptValue(context));
   }
@@ -199,7 +200,8 @@ JSCValue* ValueImpl::NewScriptValue(JSCContext* context) {
       GObjectPtr<JSCValue> constructor(jsc_context_get_value(context, "Date"));
       return jsc_value_constructor_call(constructor.get(), G_TYPE_DOUBLE, number_, G_TYPE_NONE);
     }
-    case Kind::kScript:
+    case Kind::kObject:
+    case Kind::kOther:
       break;
   }
   return static_cast<JSCValue*>(g_object_ref(script()));
@@ -216,7 +218,7 @@ ValueImpl::ValueImpl(const CefString& string, JSCValue* script)
     : kind_(Kind::kString), string_(string), script_(script) {}
 
 ValueImpl::ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor)
-    : kind_(Kind::kScript), script_(value), accessor_(std::move(accessor)) {}
+    : kind_(Kind::kObject), script_(value), accessor_(std::move(accessor)) {}
 
 double ValueImpl::number() {
   if (number_unread_) {
@@ -241,13 +243,13 @@ bool ValueImpl::IsUInt() {
 
 bool ValueImpl::IsDate() {
   return kind_ == Kind::kDate ||
-         (kind_ == Kind::kScript && jsc_value_object_is_instance_of(script(), "Date"));
+         (kind_ == Kind::kObject && jsc_value_object_is_instance_of(script(), "Date"));
 }
 
-bool ValueImpl::IsArray() { return kind_ == Kind::kScript && jsc_value_is_array(script()); }
+bool ValueImpl::IsArray() { return kind_ == Kind::kObject && jsc_value_is_array(script()); }
 
 bool ValueImpl::IsScriptFunction() {
-  return kind_ == Kind::kScript && jsc_value_is_function(script());
+  return kind_ == Kind::kObject && jsc_value_is_function(script());
 }
 
 int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number()) : 0; }
@@ -283,25 +285,25 @@ CefRefPtr<CefV8Value> ValueImpl::AdoptRead(JSCValue* value) {
 }
 
 bool ValueImpl::HasValue(const CefString& key) {
-  return kind_ == Kind::kScript &&
+  return kind_ == Kind::kObject &&
          jsc_value_object_has_property(script(), key.ToString().c_str());
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(const CefString& key) {
-  if (kind_ != Kind::kScript) return nullptr;
+  if (kind_ != Kind::kObject) return nullptr;
   JSCValue* value = jsc_value_object_get_property(script(), key.ToString().c_str());
   return AdoptRead(value);
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(int index) {
-  if (kind_ != Kind::kScript || index < 0) return nullptr;
+  if (kind_ != Kind::kObject || index < 0) return nullptr;
   JSCValue* value = jsc_value_object_get_property_at_index(script(), static_cast<guint>(index));
   return AdoptRead(value);
 }
 
 bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                          cef_v8_propertyattribute_t attribute) {
-  if (kind_ != Kind::kScript || !value) return false;
+  if (kind_ != Kind::kObject || !value) return false;
   GObjectPtr<JSCValue> property(ToScript(value, jsc_value_get_context(script())));
   const std::string name = key.ToString();
   if (attribute == V8_PROPERTY_ATTRIBUTE_NONE) {
@@ -314,7 +316,7 @@ bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
 }
 
 bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
-  if (kind_ != Kind::kScript || index < 0 || !value) return false;
+  if (kind_ != Kind::kObject || index < 0 || !value) return false;
   GObjectPtr<JSCValue> property(ToScript(value, jsc_value_get_context(script())));
   jsc_value_object_set_property_at_index(script(), static_cast<guint>(index), property.get());
   return !TakeException();
@@ -322,7 +324,7 @@ bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
 
 bool ValueImpl::SetValue(const CefString& key, cef_v8_accesscontrol_t,
                          cef_v8_propertyattribute_t attribute) {
-  if (kind_ != Kind::kScript || !accessor_) return false;
+  if (kind_ != Kind::kObject || !accessor_) return false;
   auto* data = new AccessorData(accessor_, key, script());
   jsc_value_object_define_property_accessor(
       script(), key.ToString().c_str(), Flags(attribute, true), JSC_TYPE_VALUE,

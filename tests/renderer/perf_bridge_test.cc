@@ -36,6 +36,7 @@ const ScriptCase kCases[] = {
     {"two arguments", "RunPerfTest('V8NullCreate', 'V8NullCreate')",
      "threw Invalid function parameters"},
     {"number argument", "RunPerfTest(3)", "threw Invalid function parameters"},
+    {"symbol argument", "RunPerfTest(Symbol('V8NullCreate'))", "threw Invalid function parameters"},
     {"other letter case", "RunPerfTest('v8nullcreate')", "threw Unknown test: v8nullcreate"},
     {"trailing blank", "RunPerfTest('V8NullCreate ')", "threw Unknown test: V8NullCreate "},
     {"empty name", "RunPerfTest('')", "threw Unknown test: "},
@@ -66,6 +67,7 @@ const ScriptCase kCases[] = {
     {"negative", "PerfTestReturnValue(-1)", "threw Not supported"},
     {"string code", "typeof PerfTestReturnValue('3')", "returned \"undefined\""},
     {"fractional code", "typeof PerfTestReturnValue(2.5)", "returned \"undefined\""},
+    {"bigint code", "typeof PerfTestReturnValue(3n)", "returned \"undefined\""},
     {"two codes", "typeof PerfTestReturnValue(3, 4)", "returned \"undefined\""},
     {"read-only, enumerable, deletable",
      "['GetPerfTests', 'RunPerfTest', 'PerfTestReturnValue'].map(name =>"

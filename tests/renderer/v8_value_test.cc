@@ -68,6 +68,9 @@ TEST_F(ScriptValues, ClassifiesMadeAndScriptValues) {
       {"script array", Eval("[1, 2, 3]"), ".......11.."},
       {"script function", Eval("(function named() {})"), ".......1.1."},
       {"script date", Eval("new Date(0)"), ".......1..1"},
+      {"script symbol", Eval("Symbol('s')"), "..........."},
+      {"script bigint", Eval("10n"), "..........."},
+      {"script object bigint", Eval("Object(10n)"), ".......1..."},
   };
   for (const Kinds& row : rows) {
     ASSERT_TRUE(row.value) << row.what;
@@ -77,6 +80,24 @@ TEST_F(ScriptValues, ClassifiesMadeAndScriptValues) {
   EXPECT_EQ(Eval("'t\\u00e9xt'")->GetStringValue().ToString(), "t\xc3\xa9xt");
   EXPECT_EQ(Eval("[1, 2, 3]")->GetArrayLength(), 3);
   EXPECT_EQ(CefV8Value::CreateArray(8)->GetArrayLength(), 8);
+}
+
+// Symbols and bigints are neither objects nor anything else the API names, and go back to script
+// as they came.
+TEST_F(ScriptValues, OtherPrimitivesGoBackUnchanged) {
+  CefRefPtr<CefV8Value> symbol = Eval("Symbol.iterator");
+  CefRefPtr<CefV8Value> bigint = Eval("2n ** 70n");
+  for (CefRefPtr<CefV8Value> value : {symbol, bigint}) {
+    EXPECT_FALSE(value->HasValue("toString"));
+    EXPECT_FALSE(value->GetValue("toString"));
+    EXPECT_FALSE(value->SetValue("p", CefV8Value::CreateInt(1), V8_PROPERTY_ATTRIBUTE_NONE));
+    EXPECT_TRUE(value->GetStringValue().empty());
+    EXPECT_EQ(value->GetArrayLength(), 0);
+    EXPECT_FALSE(value->ExecuteFunction(nullptr, {}));
+  }
+  SetGlobal("symbol", symbol);
+  SetGlobal("bigint", bigint);
+  EXPECT_TRUE(Eval("symbol === Symbol.iterator && bigint === 2n ** 70n")->GetBoolValue());
 }
 
 TEST_F(ScriptValues, DatesTravelBothWays) {
