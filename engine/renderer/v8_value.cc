@@ -6,6 +6,7 @@
 
 #include "gobject_weak_ptr.h"
 #include "log.h"
+#include "script_string.h"
 #include "v8_context.h"
 #include "v8_exception.h"
 
@@ -83,17 +84,14 @@ JSCValuePropertyFlags Flags(cef_v8_propertyattribute_t attribute, bool accessor)
   return static_cast<JSCValuePropertyFlags>(flags);
 }
 
-// Throws a handler's exception text into the calling script.
-JSCValue* Throw(JSCContext* context, const CefString& text) {
-  jsc_context_throw(context, text.ToString().c_str());
-  return jsc_value_new_undefined(context);
-}
-
 // What script receives from a handler or accessor call: its exception thrown, else its result,
 // else undefined.
 JSCValue* Answer(JSCContext* context, bool handled, CefRefPtr<CefV8Value> result,
                  const CefString& exception) {
-  if (handled && !exception.empty()) return Throw(context, exception);
+  if (handled && !exception.empty()) {
+    ThrowText(context, exception);
+    return jsc_value_new_undefined(context);
+  }
   if (handled && result) return ValueImpl::ToScript(result, context);
   return jsc_value_new_undefined(context);
 }
@@ -142,7 +140,7 @@ void AccessorSet(JSCValue* value, AccessorData* data) {
   const bool handled = data->accessor->Set(
       data->name, AccessedObject(data),
       ValueImpl::Adopt(static_cast<JSCValue*>(g_object_ref(value))), exception);
-  if (handled && !exception.empty()) jsc_context_throw(live->script(), exception.ToString().c_str());
+  if (handled && !exception.empty()) ThrowText(live->script(), exception);
 }
 
 void DestroyAccessorData(gpointer data) { delete static_cast<AccessorData*>(data); }
@@ -155,12 +153,7 @@ CefRefPtr<ValueImpl> ValueImpl::Adopt(JSCValue* value) {
   if (jsc_value_is_null(value)) return new ValueImpl(value, Kind::kNull);
   if (jsc_value_is_boolean(value)) return new ValueImpl(value, Kind::kBool);
   if (jsc_value_is_number(value)) return new ValueImpl(value, Kind::kNumber);
-  if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    CefRefPtr<ValueImpl> string(new ValueImpl(CefString(text), value));
-    g_free(text);
-    return string;
-  }
+  if (jsc_value_is_string(value)) return new ValueImpl(StringFromScript(value), value);
   if (jsc_value_is_object(value)) return new ValueImpl(value, nullptr);
   return new ValueImpl(value, Kind::kOther);
 }
@@ -195,7 +188,7 @@ JSCValue* ValueImpl::NewScriptValue(JSCContext* context) {
     case Kind::kNumber:
       return jsc_value_new_number(context, number());
     case Kind::kString:
-      return jsc_value_new_string(context, string_.ToString().c_str());
+      return StringToScript(context, string_);
     case Kind::kDate: {
       GObjectPtr<JSCValue> constructor(jsc_context_get_value(context, "Date"));
       return jsc_value_constructor_call(constructor.get(), G_TYPE_DOUBLE, number_, G_TYPE_NONE);

@@ -100,6 +100,28 @@ TEST_F(ScriptValues, OtherPrimitivesGoBackUnchanged) {
   EXPECT_TRUE(Eval("symbol === Symbol.iterator && bigint === 2n ** 70n")->GetBoolValue());
 }
 
+// NUL, escapes and lone surrogates cross between script and native strings unchanged; a lone
+// surrogate becomes U+FFFD only on the way to UTF-8.
+TEST_F(ScriptValues, StringsCrossWhole) {
+  const std::u16string nul(u"a\0b", 3);
+  EXPECT_EQ(Eval("'a\\0b'")->GetStringValue().ToString16(), nul);
+  SetGlobal("made", CefV8Value::CreateString(CefString(nul)));
+  EXPECT_TRUE(Eval("made === 'a\\0b'")->GetBoolValue());
+
+  // A lone surrogate sends the whole string down the path that decodes JSON escapes.
+  const std::string escapes = R"( "\\\b\f\n\r\t\u0001/\0\u00e9\uD83D\uDE00)";
+  const std::u16string lone = u"x" + std::u16string(1, 0xD800) + u" \"\\\b\f\n\r\t\x01/" +
+                              std::u16string(1, 0) + u"\u00e9\U0001F600" +
+                              std::u16string(1, 0xDC00);
+  CefRefPtr<CefV8Value> from_script = Eval("'x\\uD800" + escapes + "\\uDC00'");
+  EXPECT_EQ(from_script->GetStringValue().ToString16(), lone);
+  EXPECT_EQ(from_script->GetStringValue().ToString(),
+            "x\xEF\xBF\xBD \"\\\b\f\n\r\t\x01/" + std::string(1, '\0') +
+                "\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD");
+  SetGlobal("lone", CefV8Value::CreateString(CefString(lone)));
+  EXPECT_TRUE(Eval("lone === 'x\\uFFFD" + escapes + "\\uFFFD'")->GetBoolValue());
+}
+
 TEST_F(ScriptValues, DatesTravelBothWays) {
   SetGlobal("d", CefV8Value::CreateDate(CefTime{2012, 1, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(Eval("d.getTime()")->GetDoubleValue(), 1325376000000.0);
@@ -277,6 +299,21 @@ TEST_F(ScriptValues, NativeFunctionsAnswerAndThrow) {
             (std::vector<std::string>{"fn(1,2,) on object", "fn(thrown text,) on object",
                                       "fn(5,) on object", "fn() on object"}));
   EXPECT_EQ(handler->current_context_seen.get(), static_cast<CefV8Context*>(context_.get()));
+}
+
+// A handler's exception text reaches script whole, as an Error, with or without NUL.
+TEST_F(ScriptValues, ThrownTextsKeepTheirNul) {
+  CefRefPtr<RecordingHandler> handler(new RecordingHandler());
+  SetGlobal("fn", CefV8Value::CreateFunction("fn", handler.get()));
+  const char kThrow[] =
+      "(text => { try { fn(text); } catch (e) { return e instanceof Error && e.message; } })";
+  for (const std::u16string& text :
+       {std::u16string(u"plain"), std::u16string(u"nul\0inside\0", 11), std::u16string(1, 0)}) {
+    CefRefPtr<CefV8Value> thrown = Eval(kThrow)->ExecuteFunction(
+        nullptr, {CefV8Value::CreateString(CefString(text))});
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(thrown->GetStringValue().ToString16(), text);
+  }
 }
 
 TEST_F(ScriptValues, ScriptFunctionsRunWithTheirReceiver) {
