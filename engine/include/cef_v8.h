@@ -120,7 +120,9 @@ class CefV8Value : public virtual CefBase {
   virtual CefTime GetDateValue() = 0;
   virtual CefString GetStringValue() = 0;
 
-  // Objects and arrays. A key that the object has counts whatever its value.
+  // Objects and arrays. A key that the object has counts whatever its value. A read or write
+  // that throws (a getter, setter or proxy trap) answers false or null and leaves the exception
+  // on this value.
   virtual bool HasValue(const CefString& key) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(const CefString& key) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(int index) = 0;
@@ -138,6 +140,7 @@ class CefV8Value : public virtual CefBase {
   virtual CefRefPtr<CefV8Value> ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
                                                            CefRefPtr<CefV8Value> object,
                                                            const CefV8ValueList& arguments) = 0;
+  // Whether the last call, read or write through this value threw, and what.
   virtual bool HasException() = 0;
   virtual CefRefPtr<CefV8Exception> GetException() = 0;
 };

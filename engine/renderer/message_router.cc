@@ -86,15 +86,17 @@ class Functions : public CefV8Handler {
 };
 
 // Reads a member once (a getter may answer differently each time) into `member`, null when
-// absent. A member that is present must have the type; `required` members must be present.
+// absent. A member that is present must have the type; `required` members must be present. A
+// read that throws (a getter or a proxy trap) fails like a member of the wrong type, so that
+// nothing is sent for the call.
 bool ReadMember(CefRefPtr<CefV8Value> object, const char* name, bool required,
                 bool (CefV8Value::*is_type)(), const char* rule, CefRefPtr<CefV8Value>& member,
                 CefString& exception) {
   member = nullptr;
-  if (!object->HasValue(name)) {
-    if (!required) return true;
-  } else {
-    member = object->GetValue(name);
+  const bool present = object->HasValue(name);
+  if (!object->HasException()) {
+    if (!present && !required) return true;
+    if (present) member = object->GetValue(name);
     if (member && (member.get()->*is_type)()) return true;
   }
   exception = std::string(kMemberPrefix) + name + rule;

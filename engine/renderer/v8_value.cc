@@ -65,6 +65,10 @@ CefRefPtr<ContextImpl> LiveContextOrThrow(WeakContext& made_in) {
   return nullptr;
 }
 
+// The `in` operator. jsc_value_object_has_property reports no exception: a proxy trap that throws
+// leaves it pending, to surface in whatever call comes next.
+constexpr char kHas[] = "(function (object, key) { return key in object; })";
+
 bool IsIntegral(double number) { return std::isfinite(number) && std::trunc(number) == number; }
 
 JSCContext* ContextFor(const char* operation) {
@@ -263,10 +267,9 @@ CefTime ValueImpl::GetDateValue() {
 bool ValueImpl::TakeException() {
   JSCContext* context = jsc_value_get_context(script());
   JSCException* thrown = jsc_context_get_exception(context);
-  if (!thrown) return false;
-  exception_ = CopyException(thrown);
-  jsc_context_clear_exception(context);
-  return true;
+  exception_ = thrown ? CopyException(thrown) : nullptr;
+  if (thrown) jsc_context_clear_exception(context);
+  return thrown != nullptr;
 }
 
 CefRefPtr<CefV8Value> ValueImpl::AdoptRead(JSCValue* value) {
@@ -278,8 +281,13 @@ CefRefPtr<CefV8Value> ValueImpl::AdoptRead(JSCValue* value) {
 }
 
 bool ValueImpl::HasValue(const CefString& key) {
-  return kind_ == Kind::kObject &&
-         jsc_value_object_has_property(script(), key.ToString().c_str());
+  if (kind_ != Kind::kObject) return false;
+  JSCContext* context = jsc_value_get_context(script());
+  GObjectPtr<JSCValue> has(jsc_context_evaluate(context, kHas, -1));
+  GObjectPtr<JSCValue> name(StringToScript(context, key));
+  GObjectPtr<JSCValue> result(jsc_value_function_call(has.get(), JSC_TYPE_VALUE, script(),
+                                                      JSC_TYPE_VALUE, name.get(), G_TYPE_NONE));
+  return !TakeException() && result && jsc_value_to_boolean(result.get());
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(const CefString& key) {

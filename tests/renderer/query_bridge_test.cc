@@ -44,6 +44,19 @@ const ScriptCase kCases[] = {
     {"null persistent", "cefQuery({request: 'a', persistent: null})", kPersistent},
     {"request getter that throws", "cefQuery({get request() { throw new Error('no'); }})",
      kRequest},
+    // A read that throws sends nothing.
+    {"persistent getter that throws",
+     "cefQuery({request: 'sent', get persistent() { throw new Error('no'); }})", kPersistent},
+    {"proxy whose has trap throws",
+     "cefQuery(new Proxy({request: 'sent'}, {has(target, key) {"
+     " if (key === 'onFailure') throw new Error('trap'); return key in target; }}))",
+     kOnFailure},
+    {"proxy whose has trap throws on request",
+     "cefQuery(new Proxy({request: 'sent'}, {has() { throw new Error('trap'); }}))", kRequest},
+    {"proxy whose get trap throws",
+     "cefQuery(new Proxy({request: 'sent', onSuccess() {}}, {get(target, key) {"
+     " if (key === 'onSuccess') throw new Error('trap'); return target[key]; }}))",
+     kOnSuccess},
     {"inherited request", "cefQuery(Object.create({request: 5}))", kRequest},
     {"cancel without argument", "cefQueryCancel()", kSingleInteger},
     {"cancel with string", "cefQueryCancel('1')", kSingleInteger},
@@ -175,6 +188,35 @@ TEST(QueryReplies, RunTheCallbacksOfPendingQueries) {
   }
   EXPECT_EQ(callbacks, (std::vector<std::string>{"cb ok one", "cb ok two", "cb fail 42 nope",
                                                  "cb probe end"}));
+}
+
+// Request and reply texts travel whole: a NUL and its tail stay, and a lone surrogate becomes
+// U+FFFD instead of emptying the text.
+TEST(QueryTexts, TravelWhole) {
+  PageDirectory pages;
+  EngineRun run(pages.Write(
+      "texts.html",
+      "<script>"
+      "cefQuery({request: 'nul \\0 tail'});"
+      "cefQuery({request: 'lone \\uD800 high \\uDC00 low \\uD83D\\uDE00 pair'});"
+      "cefQuery({request: 'ask', persistent: true,"
+      "  onSuccess(response) { cefQuery({request: 'ok ' + JSON.stringify(response)}); },"
+      "  onFailure(code, message) {"
+      "    cefQuery({request: 'fail ' + code + ' ' + JSON.stringify(message)}); }});"
+      "</script>"));
+  ASSERT_TRUE(run.WaitForQuery("ask"));
+  const Recorded ask = run.Named("cefQueryMsg")[2];
+  EXPECT_TRUE(run.Reply(IntOf(ask, 0), IntOf(ask, 1), true, std::string("a\0b", 3)));
+  ASSERT_TRUE(run.WaitForQuery("ok"));
+  EXPECT_TRUE(run.Reply(IntOf(ask, 0), IntOf(ask, 1), false, std::string("m\0n", 3), 7));
+  ASSERT_TRUE(run.WaitForQuery("fail"));
+
+  std::vector<std::string> requests;
+  for (const Recorded& query : run.Named("cefQueryMsg")) requests.push_back(RequestOf(query));
+  EXPECT_EQ(requests, (std::vector<std::string>{
+                          std::string("nul \0 tail", 10),
+                          "lone \xEF\xBF\xBD high \xEF\xBF\xBD low \xF0\x9F\x98\x80 pair", "ask",
+                          "ok \"a\\u0000b\"", "fail 7 \"m\\u0000n\""}));
 }
 
 }  // namespace

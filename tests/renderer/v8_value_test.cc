@@ -163,6 +163,32 @@ TEST_F(ScriptValues, PropertyAttributesHold) {
   }
 }
 
+// A read that throws (a getter, a proxy trap) answers false or null, leaves its exception on the
+// value until the next call through it, and the context clean.
+TEST_F(ScriptValues, ReadsThatThrowLeaveTheirException) {
+  CefRefPtr<CefV8Value> object = Eval(
+      "new Proxy({a: 1, get g() { throw new Error('getter'); }}, {has(target, key) {"
+      " if (key === 'x') throw new Error('trap'); return key in target; }})");
+  EXPECT_TRUE(object->HasValue("a"));
+  EXPECT_FALSE(object->HasException());
+  EXPECT_FALSE(object->HasValue("x"));
+  ASSERT_TRUE(object->HasException());
+  EXPECT_EQ(object->GetException()->GetMessage().ToString(), "trap");
+  EXPECT_FALSE(object->HasValue("b"));
+  EXPECT_FALSE(object->HasException());
+  EXPECT_TRUE(object->HasValue("g"));
+  EXPECT_FALSE(object->GetValue("g"));
+  ASSERT_TRUE(object->HasException());
+  EXPECT_EQ(object->GetException()->GetMessage().ToString(), "getter");
+  EXPECT_EQ(object->GetValue("a")->GetIntValue(), 1);
+  EXPECT_FALSE(object->HasException());
+  EXPECT_EQ(Eval("1")->GetIntValue(), 1);
+  // Names are compared whole.
+  CefRefPtr<CefV8Value> named = Eval("({'a\\0b': 1})");
+  EXPECT_TRUE(named->HasValue(CefString(std::u16string(u"a\0b", 3))));
+  EXPECT_FALSE(named->HasValue("a"));
+}
+
 class RecordingAccessor : public CefV8Accessor {
  public:
   bool Get(const CefString& name, const CefRefPtr<CefV8Value> object,
