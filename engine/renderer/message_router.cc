@@ -1,5 +1,9 @@
 #include <map>
+#include <utility>
+#include <vector>
 
+#include "later_turn.h"
+#include "message_codec.h"
 #include "wrapper/cef_message_router.h"
 
 CefMessageRouterConfig::CefMessageRouterConfig()
@@ -18,13 +22,18 @@ constexpr char kPersistent[] = "persistent";
 
 constexpr char kMemberPrefix[] = "Invalid arguments; object member '";
 
+// The failure of a request that is too large to send.
+constexpr int kTooLargeCode = 413;
+constexpr char kTooLargeMessage[] = "Request too large";
+
 class Router : public CefMessageRouterRendererSide {
  public:
   explicit Router(const CefMessageRouterConfig& config)
       : query_function_(config.js_query_function),
         cancel_function_(config.js_cancel_function),
         query_message_(config.js_query_function.ToString() + kMessageSuffix),
-        cancel_message_(config.js_cancel_function.ToString() + kMessageSuffix) {}
+        cancel_message_(config.js_cancel_function.ToString() + kMessageSuffix),
+        fail_refused_([this] { FailRefused(); }) {}
 
   void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                         CefRefPtr<CefV8Context> context) override;
@@ -47,12 +56,15 @@ class Router : public CefMessageRouterRendererSide {
     CefRefPtr<CefV8Value> on_success;
     CefRefPtr<CefV8Value> on_failure;
     bool persistent;
+    bool sent;  // false for a request refused here, which the browser side never saw
   };
 
   // The running context's id, or 0 when it is not one this router installed into.
   int CurrentContextId(CefRefPtr<CefV8Context>& context) const;
   void SendCancel(CefRefPtr<CefBrowser> browser, int context_id, int request_id);
   void Answer(const Pending& query, CefRefPtr<CefListValue> reply);
+  // Ends every refused query still pending with its failure.
+  void FailRefused();
 
   const CefString query_function_;
   const CefString cancel_function_;
@@ -63,6 +75,8 @@ class Router : public CefMessageRouterRendererSide {
   std::map<int, Pending> pending_;  // by request id
   int next_context_id_ = 1;
   int next_request_id_ = 1;
+  std::vector<int> refused_;  // request ids, to fail on a later turn
+  engine::renderer::LaterTurn fail_refused_;
   CEF_IMPLEMENT_REFCOUNTING(Router);
 };
 
@@ -103,6 +117,14 @@ bool ReadMember(CefRefPtr<CefV8Value> object, const char* name, bool required,
   return false;
 }
 
+// Runs a query's callback in the query's context, unless that was released.
+void RunCallback(const CefRefPtr<CefV8Value>& callback, const CefRefPtr<CefV8Context>& context,
+                 const CefV8ValueList& arguments) {
+  if (callback && context->IsValid()) {
+    callback->ExecuteFunctionWithContext(context, nullptr, arguments);
+  }
+}
+
 void Router::OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                               CefRefPtr<CefV8Context> context) {
   CefRefPtr<CefV8Value> global = context->GetGlobal();
@@ -126,8 +148,8 @@ void Router::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame
   bool cancelled = false;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->second.context_id == context_id) {
+      cancelled = cancelled || it->second.sent;
       it = pending_.erase(it);
-      cancelled = true;
     } else {
       ++it;
     }
@@ -168,16 +190,25 @@ void Router::Query(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retva
   }
   const bool is_persistent = persistent && persistent->GetBoolValue();
   const int request_id = next_request_id_++;
-  pending_.emplace(request_id, Pending{context_id, context, on_success, on_failure, is_persistent});
+  const CefString text = request->GetStringValue();
+  // Refused here, before the message encoder would drop it, so that the page learns why.
+  const bool sent = text.ToString().size() <= engine::kMaxTextBytes;
+  pending_.emplace(request_id,
+                   Pending{context_id, context, on_success, on_failure, is_persistent, sent});
+  retval = CefV8Value::CreateInt(request_id);
+  if (!sent) {
+    refused_.push_back(request_id);
+    fail_refused_.Schedule();
+    return;
+  }
 
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(query_message_);
   CefRefPtr<CefListValue> list = message->GetArgumentList();
   list->SetInt(0, context_id);
   list->SetInt(1, request_id);
-  list->SetString(2, request->GetStringValue());
+  list->SetString(2, text);
   list->SetBool(3, is_persistent);
   browser->SendProcessMessage(PID_BROWSER, message);
-  retval = CefV8Value::CreateInt(request_id);
 }
 
 void Router::Cancel(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
@@ -193,8 +224,9 @@ void Router::Cancel(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retv
   const bool cancelled =
       context_id && found != pending_.end() && found->second.context_id == context_id;
   if (cancelled) {
+    const bool sent = found->second.sent;
     pending_.erase(found);
-    SendCancel(context->GetBrowser(), context_id, request_id);
+    if (sent) SendCancel(context->GetBrowser(), context_id, request_id);
   }
   retval = CefV8Value::CreateBool(cancelled);
 }
@@ -224,6 +256,18 @@ bool Router::OnProcessMessageReceived(CefRefPtr<CefBrowser>, cef_process_id_t,
   return true;
 }
 
+void Router::FailRefused() {
+  for (const int request_id : std::exchange(refused_, {})) {
+    auto found = pending_.find(request_id);
+    // Gone when the page cancelled it or its context was released in the meantime.
+    if (found == pending_.end() || found->second.sent) continue;
+    const Pending query = found->second;
+    pending_.erase(found);
+    RunCallback(query.on_failure, query.context,
+                {CefV8Value::CreateInt(kTooLargeCode), CefV8Value::CreateString(kTooLargeMessage)});
+  }
+}
+
 void Router::Answer(const Pending& query, CefRefPtr<CefListValue> reply) {
   CefV8ValueList arguments;
   CefRefPtr<CefV8Value> callback;
@@ -235,9 +279,7 @@ void Router::Answer(const Pending& query, CefRefPtr<CefListValue> reply) {
     arguments.push_back(CefV8Value::CreateInt(reply->GetInt(3)));
     arguments.push_back(CefV8Value::CreateString(reply->GetString(4)));
   }
-  if (callback && query.context->IsValid()) {
-    callback->ExecuteFunctionWithContext(query.context, nullptr, arguments);
-  }
+  RunCallback(callback, query.context, arguments);
 }
 
 }  // namespace

@@ -219,5 +219,37 @@ TEST(QueryTexts, TravelWhole) {
                           "ok \"a\\u0000b\"", "fail 7 \"m\\u0000n\""}));
 }
 
+// A request over the size bound (16 MiB of UTF-8) is refused before it is sent: the call returns
+// its id, and onFailure follows on a later turn unless the page cancels the query first. A request
+// of exactly the bound travels whole.
+TEST(QuerySize, LargerRequestsFailWithoutBeingSent) {
+  PageDirectory pages;
+  EngineRun run(pages.Write(
+      "size.html",
+      "<script>"
+      "const bound = 16 * 1024 * 1024;"
+      "function report(text) { cefQuery({request: text}); }"
+      "let returned = false;"
+      "const cancelled = cefQuery({request: 'x'.repeat(bound + 1),"
+      "  onFailure() { report('cancelled query failed'); }});"
+      "const refused = cefQuery({request: '\\u00e9'.repeat(bound / 2) + 'x', onSuccess() {},"
+      "  onFailure(code, message) {"
+      "    report(['failed', refused, code, message, returned].join(' ')); }});"
+      "returned = true;"
+      "report(['ids', cancelled, refused, cefQueryCancel(cancelled)].join(' '));"
+      "cefQuery({request: 'y'.repeat(bound)});"
+      "</script>"));
+  ASSERT_TRUE(run.WaitForQuery("failed"));
+
+  const std::vector<Recorded> queries = run.Named("cefQueryMsg");
+  ASSERT_EQ(queries.size(), 3u);
+  EXPECT_EQ(RequestOf(queries[0]), "ids 1 2 true");
+  EXPECT_EQ(RequestOf(queries[1]), std::string(16 * 1024 * 1024, 'y'));
+  EXPECT_EQ(queries[1].arguments[1], "i:4");
+  EXPECT_EQ(RequestOf(queries[2]), "failed 2 413 Request too large true");
+  // The cancelled query never reached the browser side, so neither does its cancel.
+  EXPECT_TRUE(run.Named("cefQueryCancelMsg").empty());
+}
+
 }  // namespace
 }  // namespace quorvane_test

@@ -11,6 +11,11 @@
 //                pending query of the context ends because the context was released.
 // "<query>" and "<cancel>" are the configured function names. Context ids count from 1 per
 // renderer process; request ids count from 1 per renderer process and are never 0.
+//
+// A request larger than a process message may carry (more than 16 MiB of UTF-8) is not sent:
+// the query function still returns the query's id, and on a later main-loop turn, unless the page
+// cancelled the query or its context was released meanwhile, onFailure is called with error code
+// 413 and the message "Request too large". Cancelling such a query sends no cancel message.
 #pragma once
 
 #include "cef_base.h"
