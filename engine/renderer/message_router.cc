@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "later_turn.h"
 #include "message_codec.h"
+#include "query_ids.h"
 #include "wrapper/cef_message_router.h"
 
 CefMessageRouterConfig::CefMessageRouterConfig()
@@ -73,8 +75,8 @@ class Router : public CefMessageRouterRendererSide {
   // Held until released, so that no later context can take a released one's address and id.
   std::map<CefRefPtr<CefV8Context>, int> context_ids_;
   std::map<int, Pending> pending_;  // by request id
-  int next_context_id_ = 1;
-  int next_request_id_ = 1;
+  int last_context_id_ = 0;
+  int last_request_id_ = 0;
   std::vector<int> refused_;  // request ids, to fail on a later turn
   engine::renderer::LaterTurn fail_refused_;
   CEF_IMPLEMENT_REFCOUNTING(Router);
@@ -129,7 +131,11 @@ void Router::OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                               CefRefPtr<CefV8Context> context) {
   CefRefPtr<CefV8Value> global = context->GetGlobal();
   if (!global) return;
-  context_ids_[context] = next_context_id_++;
+  last_context_id_ = engine::renderer::NextId(last_context_id_, [this](int id) {
+    return std::any_of(context_ids_.begin(), context_ids_.end(),
+                       [id](const auto& entry) { return entry.second == id; });
+  });
+  context_ids_[context] = last_context_id_;
   CefRefPtr<CefV8Handler> functions(new Functions(this));
   const auto attributes = static_cast<cef_v8_propertyattribute_t>(
       V8_PROPERTY_ATTRIBUTE_READONLY | V8_PROPERTY_ATTRIBUTE_DONTENUM |
@@ -189,7 +195,9 @@ void Router::Query(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retva
     return;
   }
   const bool is_persistent = persistent && persistent->GetBoolValue();
-  const int request_id = next_request_id_++;
+  last_request_id_ = engine::renderer::NextId(
+      last_request_id_, [this](int id) { return pending_.count(id) > 0; });
+  const int request_id = last_request_id_;
   const CefString text = request->GetStringValue();
   // Refused here, before the message encoder would drop it, so that the page learns why.
   const bool sent = text.ToString().size() <= engine::kMaxTextBytes;
