@@ -1,5 +1,7 @@
 // The renderer performance tests: each times one operation of the script value API in a loop.
 // Everything a loop needs is built before the clock starts and released after it stops.
+#include <iterator>
+
 #include "cef_v8.h"
 #include "renderer/performance_test.h"
 #include "renderer/performance_test_setup.h"
@@ -257,7 +259,6 @@ std::int64_t PerfTestV8ContextEval(int iterations) {
 
 }  // namespace
 
-// Sized by its rows: a row more or less than kPerfTestsCount does not compile.
 const PerfTestInfo kPerfTests[] = {
     {"V8NullCreate", PerfTestV8NullCreate, kDefaultIterations},
     {"V8BoolCreate", PerfTestV8BoolCreate, kDefaultIterations},
@@ -281,6 +282,8 @@ const PerfTestInfo kPerfTests[] = {
     {"V8ContextEnterExit", PerfTestV8ContextEnterExit, kDefaultIterations},
     {"V8ContextEval", PerfTestV8ContextEval, kDefaultIterations},
 };
+// A row more or less than kPerfTestsCount does not compile.
+static_assert(std::size(kPerfTests) == kPerfTestsCount, "kPerfTests must have kPerfTestsCount rows");
 
 }  // namespace performance_test
 }  // namespace client
