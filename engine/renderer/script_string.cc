@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gobject_ptr.h"
+#include "v8_context.h"
 
 namespace engine {
 namespace renderer {
@@ -98,7 +99,8 @@ void ThrowText(JSCContext* context, const CefString& text) {
     jsc_context_throw(context, text.ToString().c_str());
     return;
   }
-  GObjectPtr<JSCValue> thrower(jsc_context_evaluate(context, kThrower, -1));
+  GObjectPtr<JSCValue> thrower(ContextImpl::EngineFunction(context, kThrower));
+  if (!thrower) return;  // what kept script from running is thrown instead
   GObjectPtr<JSCValue> message(StringToScript(context, text));
   // The call throws, which leaves the Error as the context's exception.
   GObjectPtr<JSCValue> result(

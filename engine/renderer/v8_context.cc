@@ -48,6 +48,14 @@ CefRefPtr<ContextImpl> ContextImpl::Find(JSCContext* context) {
   return found == Registry().end() ? nullptr : CefRefPtr<ContextImpl>(found->second);
 }
 
+JSCValue* ContextImpl::EngineFunction(JSCContext* context, const char* source) {
+  auto registered = Registry().find(context);
+  if (registered == Registry().end()) return jsc_context_evaluate(context, source, -1);
+  GObjectPtr<JSCValue>& function = registered->second->engine_functions_[source];
+  if (!function) function.reset(jsc_context_evaluate(context, source, -1));
+  return function ? static_cast<JSCValue*>(g_object_ref(function.get())) : nullptr;
+}
+
 JSCContext* ContextImpl::CurrentScriptContext() {
   return Stack().empty() ? jsc_context_get_current() : Stack().back()->script();
 }

@@ -4,6 +4,8 @@
 
 #include <jsc/jsc.h>
 
+#include <map>
+
 #include "cef_browser.h"
 #include "cef_v8.h"
 #include "gobject_ptr.h"
@@ -27,6 +29,11 @@ class ContextImpl : public CefV8Context {
   // Where a value made now belongs: the innermost entered or running context, else the one
   // JavaScriptCore is running; null outside script.
   static JSCContext* CurrentScriptContext();
+  // A new reference to the function that `source`, a function expression of the engine's own,
+  // evaluates to in `context`. Compiling costs several times a call, so a registered context
+  // compiles each source once and keeps the function; `source` is the key, by address. Null
+  // when script could not run (the exception is left in the context).
+  static JSCValue* EngineFunction(JSCContext* context, const char* source);
 
   bool IsValid() override { return valid_; }
   CefRefPtr<CefBrowser> GetBrowser() override { return browser_; }
@@ -40,6 +47,7 @@ class ContextImpl : public CefV8Context {
   void Unregister();
 
   const GObjectPtr<JSCContext> context_;
+  std::map<const char*, GObjectPtr<JSCValue>> engine_functions_;  // by source
   CefRefPtr<CefBrowser> browser_;
   bool valid_ = true;
   CEF_IMPLEMENT_REFCOUNTING(ContextImpl);

@@ -283,7 +283,11 @@ CefRefPtr<CefV8Value> ValueImpl::AdoptRead(JSCValue* value) {
 bool ValueImpl::HasValue(const CefString& key) {
   if (kind_ != Kind::kObject) return false;
   JSCContext* context = jsc_value_get_context(script());
-  GObjectPtr<JSCValue> has(jsc_context_evaluate(context, kHas, -1));
+  GObjectPtr<JSCValue> has(ContextImpl::EngineFunction(context, kHas));
+  if (!has) {
+    TakeException();
+    return false;
+  }
   GObjectPtr<JSCValue> name(StringToScript(context, key));
   GObjectPtr<JSCValue> result(jsc_value_function_call(has.get(), JSC_TYPE_VALUE, script(),
                                                       JSC_TYPE_VALUE, name.get(), G_TYPE_NONE));
