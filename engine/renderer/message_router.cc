@@ -256,7 +256,11 @@ bool Router::OnProcessMessageReceived(CefRefPtr<CefBrowser>, cef_process_id_t,
     return true;
   }
   auto found = pending_.find(reply->GetInt(1));
-  if (found == pending_.end() || found->second.context_id != reply->GetInt(0)) return true;
+  // A refused query was never sent, so nothing can answer it.
+  if (found == pending_.end() || found->second.context_id != reply->GetInt(0) ||
+      !found->second.sent) {
+    return true;
+  }
   const Pending query = found->second;
   const bool success = reply->GetBool(2);
   if (!success || !query.persistent) pending_.erase(found);
