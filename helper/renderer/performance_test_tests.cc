@@ -283,7 +283,8 @@ const PerfTestInfo kPerfTests[] = {
     {"V8ContextEval", PerfTestV8ContextEval, kDefaultIterations},
 };
 // A row more or less than kPerfTestsCount does not compile.
-static_assert(std::size(kPerfTests) == kPerfTestsCount, "kPerfTests must have kPerfTestsCount rows");
+static_assert(std::size(kPerfTests) == kPerfTestsCount,
+              "kPerfTests must have kPerfTestsCount rows");
 
 }  // namespace performance_test
 }  // namespace client

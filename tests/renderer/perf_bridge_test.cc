@@ -91,7 +91,8 @@ class PerfBridge : public testing::TestWithParam<bool> {};
 TEST_P(PerfBridge, KeepsItsContractInEveryFrame) {
   const bool in_sub_frame = GetParam();
   PageDirectory pages;
-  const char kPrelude[] = "function thrownBy(call) { try { call(); } catch (e) { return e.message; } }";
+  const char kPrelude[] =
+      "function thrownBy(call) { try { call(); } catch (e) { return e.message; } }";
   EngineRun run(
       ScriptCaseUrl(pages, ScriptCasePage(kPrelude, kCases, std::size(kCases)), in_sub_frame));
   ASSERT_TRUE(run.WaitForQuery("done"));
