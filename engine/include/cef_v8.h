@@ -54,7 +54,8 @@ class CefV8Context : public virtual CefBase {
 
 // A native function's body. Return true when handled; set `exception` to throw that text into
 // the caller. `object` is the receiver: the context's global object (JavaScriptCore's native
-// functions do not receive `this`).
+// functions do not receive `this`). Once the function's context is released the handler is no
+// longer called: script that still holds the function gets the exception "Context released".
 class CefV8Handler : public virtual CefBase {
  public:
   virtual bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
@@ -63,7 +64,7 @@ class CefV8Handler : public virtual CefBase {
 };
 
 // Native get and set of an object's accessor properties. `object` is null once the object has
-// been collected.
+// been collected. Like a handler, not called once the object's context is released.
 class CefV8Accessor : public virtual CefBase {
  public:
   virtual bool Get(const CefString& name, const CefRefPtr<CefV8Value> object,
@@ -119,7 +120,9 @@ class CefV8Value : public virtual CefBase {
   virtual CefTime GetDateValue() = 0;
   virtual CefString GetStringValue() = 0;
 
-  // Objects and arrays. A key that the object has counts whatever its value.
+  // Objects and arrays. A key that the object has counts whatever its value. A read or write
+  // that throws (a getter, setter or proxy trap) answers false or null and leaves the exception
+  // on this value.
   virtual bool HasValue(const CefString& key) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(const CefString& key) = 0;
   virtual CefRefPtr<CefV8Value> GetValue(int index) = 0;
@@ -137,6 +140,7 @@ class CefV8Value : public virtual CefBase {
   virtual CefRefPtr<CefV8Value> ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
                                                            CefRefPtr<CefV8Value> object,
                                                            const CefV8ValueList& arguments) = 0;
+  // Whether the last call, read or write through this value threw, and what.
   virtual bool HasException() = 0;
   virtual CefRefPtr<CefV8Exception> GetException() = 0;
 };

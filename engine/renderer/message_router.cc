@@ -1,5 +1,11 @@
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
+#include "later_turn.h"
+#include "message_codec.h"
+#include "query_ids.h"
 #include "wrapper/cef_message_router.h"
 
 CefMessageRouterConfig::CefMessageRouterConfig()
@@ -18,13 +24,18 @@ constexpr char kPersistent[] = "persistent";
 
 constexpr char kMemberPrefix[] = "Invalid arguments; object member '";
 
+// The failure of a request that is too large to send.
+constexpr int kTooLargeCode = 413;
+constexpr char kTooLargeMessage[] = "Request too large";
+
 class Router : public CefMessageRouterRendererSide {
  public:
   explicit Router(const CefMessageRouterConfig& config)
       : query_function_(config.js_query_function),
         cancel_function_(config.js_cancel_function),
         query_message_(config.js_query_function.ToString() + kMessageSuffix),
-        cancel_message_(config.js_cancel_function.ToString() + kMessageSuffix) {}
+        cancel_message_(config.js_cancel_function.ToString() + kMessageSuffix),
+        fail_refused_([this] { FailRefused(); }) {}
 
   void OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                         CefRefPtr<CefV8Context> context) override;
@@ -47,21 +58,27 @@ class Router : public CefMessageRouterRendererSide {
     CefRefPtr<CefV8Value> on_success;
     CefRefPtr<CefV8Value> on_failure;
     bool persistent;
+    bool sent;  // false for a request refused here, which the browser side never saw
   };
 
   // The running context's id, or 0 when it is not one this router installed into.
   int CurrentContextId(CefRefPtr<CefV8Context>& context) const;
   void SendCancel(CefRefPtr<CefBrowser> browser, int context_id, int request_id);
   void Answer(const Pending& query, CefRefPtr<CefListValue> reply);
+  // Ends every refused query still pending with its failure.
+  void FailRefused();
 
   const CefString query_function_;
   const CefString cancel_function_;
   const CefString query_message_;
   const CefString cancel_message_;
-  std::map<CefV8Context*, int> context_ids_;
+  // Held until released, so that no later context can take a released one's address and id.
+  std::map<CefRefPtr<CefV8Context>, int> context_ids_;
   std::map<int, Pending> pending_;  // by request id
-  int next_context_id_ = 1;
-  int next_request_id_ = 1;
+  int last_context_id_ = 0;
+  int last_request_id_ = 0;
+  std::vector<int> refused_;  // request ids, to fail on a later turn
+  engine::renderer::LaterTurn fail_refused_;
   CEF_IMPLEMENT_REFCOUNTING(Router);
 };
 
@@ -85,26 +102,40 @@ class Functions : public CefV8Handler {
 };
 
 // Reads a member once (a getter may answer differently each time) into `member`, null when
-// absent. A member that is present must have the type; `required` members must be present.
+// absent. A member that is present must have the type; `required` members must be present. A
+// read that throws (a getter or a proxy trap) fails like a member of the wrong type, so that
+// nothing is sent for the call.
 bool ReadMember(CefRefPtr<CefV8Value> object, const char* name, bool required,
                 bool (CefV8Value::*is_type)(), const char* rule, CefRefPtr<CefV8Value>& member,
                 CefString& exception) {
   member = nullptr;
-  if (!object->HasValue(name)) {
-    if (!required) return true;
-  } else {
-    member = object->GetValue(name);
+  const bool present = object->HasValue(name);
+  if (!object->HasException()) {
+    if (!present && !required) return true;
+    if (present) member = object->GetValue(name);
     if (member && (member.get()->*is_type)()) return true;
   }
   exception = std::string(kMemberPrefix) + name + rule;
   return false;
 }
 
+// Runs a query's callback in the query's context, unless that was released.
+void RunCallback(const CefRefPtr<CefV8Value>& callback, const CefRefPtr<CefV8Context>& context,
+                 const CefV8ValueList& arguments) {
+  if (callback && context->IsValid()) {
+    callback->ExecuteFunctionWithContext(context, nullptr, arguments);
+  }
+}
+
 void Router::OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
                               CefRefPtr<CefV8Context> context) {
   CefRefPtr<CefV8Value> global = context->GetGlobal();
   if (!global) return;
-  context_ids_[context.get()] = next_context_id_++;
+  last_context_id_ = engine::renderer::NextId(last_context_id_, [this](int id) {
+    return std::any_of(context_ids_.begin(), context_ids_.end(),
+                       [id](const auto& entry) { return entry.second == id; });
+  });
+  context_ids_[context] = last_context_id_;
   CefRefPtr<CefV8Handler> functions(new Functions(this));
   const auto attributes = static_cast<cef_v8_propertyattribute_t>(
       V8_PROPERTY_ATTRIBUTE_READONLY | V8_PROPERTY_ATTRIBUTE_DONTENUM |
@@ -116,15 +147,15 @@ void Router::OnContextCreated(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>,
 
 void Router::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame>,
                                CefRefPtr<CefV8Context> context) {
-  auto found = context_ids_.find(context.get());
+  auto found = context_ids_.find(context);
   if (found == context_ids_.end()) return;
   const int context_id = found->second;
   context_ids_.erase(found);
   bool cancelled = false;
   for (auto it = pending_.begin(); it != pending_.end();) {
     if (it->second.context_id == context_id) {
+      cancelled = cancelled || it->second.sent;
       it = pending_.erase(it);
-      cancelled = true;
     } else {
       ++it;
     }
@@ -134,7 +165,7 @@ void Router::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame
 
 int Router::CurrentContextId(CefRefPtr<CefV8Context>& context) const {
   context = CefV8Context::GetCurrentContext();
-  auto found = context ? context_ids_.find(context.get()) : context_ids_.end();
+  auto found = context ? context_ids_.find(context) : context_ids_.end();
   return found == context_ids_.end() ? 0 : found->second;
 }
 
@@ -164,17 +195,28 @@ void Router::Query(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retva
     return;
   }
   const bool is_persistent = persistent && persistent->GetBoolValue();
-  const int request_id = next_request_id_++;
-  pending_.emplace(request_id, Pending{context_id, context, on_success, on_failure, is_persistent});
+  last_request_id_ = engine::renderer::NextId(
+      last_request_id_, [this](int id) { return pending_.count(id) > 0; });
+  const int request_id = last_request_id_;
+  const CefString text = request->GetStringValue();
+  // Refused here, before the message encoder would drop it, so that the page learns why.
+  const bool sent = text.ToString().size() <= engine::kMaxTextBytes;
+  pending_.emplace(request_id,
+                   Pending{context_id, context, on_success, on_failure, is_persistent, sent});
+  retval = CefV8Value::CreateInt(request_id);
+  if (!sent) {
+    refused_.push_back(request_id);
+    fail_refused_.Schedule();
+    return;
+  }
 
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(query_message_);
   CefRefPtr<CefListValue> list = message->GetArgumentList();
   list->SetInt(0, context_id);
   list->SetInt(1, request_id);
-  list->SetString(2, request->GetStringValue());
+  list->SetString(2, text);
   list->SetBool(3, is_persistent);
   browser->SendProcessMessage(PID_BROWSER, message);
-  retval = CefV8Value::CreateInt(request_id);
 }
 
 void Router::Cancel(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
@@ -190,8 +232,9 @@ void Router::Cancel(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retv
   const bool cancelled =
       context_id && found != pending_.end() && found->second.context_id == context_id;
   if (cancelled) {
+    const bool sent = found->second.sent;
     pending_.erase(found);
-    SendCancel(context->GetBrowser(), context_id, request_id);
+    if (sent) SendCancel(context->GetBrowser(), context_id, request_id);
   }
   retval = CefV8Value::CreateBool(cancelled);
 }
@@ -213,12 +256,28 @@ bool Router::OnProcessMessageReceived(CefRefPtr<CefBrowser>, cef_process_id_t,
     return true;
   }
   auto found = pending_.find(reply->GetInt(1));
-  if (found == pending_.end() || found->second.context_id != reply->GetInt(0)) return true;
+  // A refused query was never sent, so nothing can answer it.
+  if (found == pending_.end() || found->second.context_id != reply->GetInt(0) ||
+      !found->second.sent) {
+    return true;
+  }
   const Pending query = found->second;
   const bool success = reply->GetBool(2);
   if (!success || !query.persistent) pending_.erase(found);
   Answer(query, reply);
   return true;
+}
+
+void Router::FailRefused() {
+  for (const int request_id : std::exchange(refused_, {})) {
+    auto found = pending_.find(request_id);
+    // Gone when the page cancelled it or its context was released in the meantime.
+    if (found == pending_.end() || found->second.sent) continue;
+    const Pending query = found->second;
+    pending_.erase(found);
+    RunCallback(query.on_failure, query.context,
+                {CefV8Value::CreateInt(kTooLargeCode), CefV8Value::CreateString(kTooLargeMessage)});
+  }
 }
 
 void Router::Answer(const Pending& query, CefRefPtr<CefListValue> reply) {
@@ -232,9 +291,7 @@ void Router::Answer(const Pending& query, CefRefPtr<CefListValue> reply) {
     arguments.push_back(CefV8Value::CreateInt(reply->GetInt(3)));
     arguments.push_back(CefV8Value::CreateString(reply->GetString(4)));
   }
-  if (callback && query.context->IsValid()) {
-    callback->ExecuteFunctionWithContext(query.context, nullptr, arguments);
-  }
+  RunCallback(callback, query.context, arguments);
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ void RenderProcess::PageFinalized(gpointer page_id, GObject*) {
   CefRefPtr<RenderBrowser> browser = self->Browser(id);
   if (!browser) return;
   self->browsers_.erase(id);
+  self->focus_.PageGone(id);
   browser->Close(self->handler_.get());
   if (self->handler_) self->handler_->OnBrowserDestroyed(browser.get());
 }
@@ -76,6 +77,7 @@ void RenderProcess::PageFinalized(gpointer page_id, GObject*) {
 void RenderProcess::FrameFinalized(std::uint64_t page_id, std::uint64_t frame_id) {
   if (CefRefPtr<RenderBrowser> browser = Browser(page_id)) {
     browser->FrameGone(frame_id, handler_.get());
+    focus_.Recheck(page_id);
   }
 }
 

@@ -16,14 +16,10 @@ std::map<JSCContext*, ContextImpl*>& Registry() {
   return registry;
 }
 
-struct StackEntry {
-  JSCContext* script;
-  CefRefPtr<ContextImpl> context;  // null for a context of no frame (an isolated world)
-};
-
-// Entered contexts and contexts running a native call, innermost last.
-std::vector<StackEntry>& Stack() {
-  static std::vector<StackEntry> stack;
+// Entered contexts and contexts running a native call, innermost last. Each entry keeps its
+// context, and so its JavaScriptCore context, alive while it is on the stack.
+std::vector<CefRefPtr<ContextImpl>>& Stack() {
+  static std::vector<CefRefPtr<ContextImpl>> stack;
   return stack;
 }
 
@@ -52,8 +48,16 @@ CefRefPtr<ContextImpl> ContextImpl::Find(JSCContext* context) {
   return found == Registry().end() ? nullptr : CefRefPtr<ContextImpl>(found->second);
 }
 
+JSCValue* ContextImpl::EngineFunction(JSCContext* context, const char* source) {
+  auto registered = Registry().find(context);
+  if (registered == Registry().end()) return jsc_context_evaluate(context, source, -1);
+  GObjectPtr<JSCValue>& function = registered->second->engine_functions_[source];
+  if (!function) function.reset(jsc_context_evaluate(context, source, -1));
+  return function ? static_cast<JSCValue*>(g_object_ref(function.get())) : nullptr;
+}
+
 JSCContext* ContextImpl::CurrentScriptContext() {
-  return Stack().empty() ? jsc_context_get_current() : Stack().back().script;
+  return Stack().empty() ? jsc_context_get_current() : Stack().back()->script();
 }
 
 CefRefPtr<CefV8Value> ContextImpl::GetGlobal() {
@@ -63,12 +67,12 @@ CefRefPtr<CefV8Value> ContextImpl::GetGlobal() {
 
 bool ContextImpl::Enter() {
   if (!valid_) return false;
-  Stack().push_back({context_.get(), this});
+  Stack().push_back(this);
   return true;
 }
 
 bool ContextImpl::Exit() {
-  if (Stack().empty() || Stack().back().context.get() != this) return false;
+  if (Stack().empty() || Stack().back().get() != this) return false;
   Stack().pop_back();
   return true;
 }
@@ -91,8 +95,8 @@ bool ContextImpl::Eval(const CefString& code, CefRefPtr<CefV8Value>& retval,
   return true;
 }
 
-ScopedRunningContext::ScopedRunningContext(JSCContext* context) {
-  Stack().push_back({context, ContextImpl::Find(context)});
+ScopedRunningContext::ScopedRunningContext(CefRefPtr<ContextImpl> context) {
+  Stack().push_back(std::move(context));
 }
 
 ScopedRunningContext::~ScopedRunningContext() { Stack().pop_back(); }

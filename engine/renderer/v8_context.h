@@ -4,6 +4,8 @@
 
 #include <jsc/jsc.h>
 
+#include <map>
+
 #include "cef_browser.h"
 #include "cef_v8.h"
 #include "gobject_ptr.h"
@@ -21,11 +23,17 @@ class ContextImpl : public CefV8Context {
   void Invalidate();
   JSCContext* script() const { return context_.get(); }
 
-  // The registered context for `context`, or null.
+  // The registered context for `context`, or null: contexts are registered from creation until
+  // they are released.
   static CefRefPtr<ContextImpl> Find(JSCContext* context);
   // Where a value made now belongs: the innermost entered or running context, else the one
   // JavaScriptCore is running; null outside script.
   static JSCContext* CurrentScriptContext();
+  // A new reference to the function that `source`, a function expression of the engine's own,
+  // evaluates to in `context`. Compiling costs several times a call, so a registered context
+  // compiles each source once and keeps the function; `source` is the key, by address. Null
+  // when script could not run (the exception is left in the context).
+  static JSCValue* EngineFunction(JSCContext* context, const char* source);
 
   bool IsValid() override { return valid_; }
   CefRefPtr<CefBrowser> GetBrowser() override { return browser_; }
@@ -39,6 +47,7 @@ class ContextImpl : public CefV8Context {
   void Unregister();
 
   const GObjectPtr<JSCContext> context_;
+  std::map<const char*, GObjectPtr<JSCValue>> engine_functions_;  // by source
   CefRefPtr<CefBrowser> browser_;
   bool valid_ = true;
   CEF_IMPLEMENT_REFCOUNTING(ContextImpl);
@@ -47,7 +56,7 @@ class ContextImpl : public CefV8Context {
 // Marks `context` as running for the duration of a native call made from its script.
 class ScopedRunningContext {
  public:
-  explicit ScopedRunningContext(JSCContext* context);
+  explicit ScopedRunningContext(CefRefPtr<ContextImpl> context);
   ~ScopedRunningContext();
   ScopedRunningContext(const ScopedRunningContext&) = delete;
   ScopedRunningContext& operator=(const ScopedRunningContext&) = delete;

@@ -4,7 +4,9 @@
 #include <limits>
 #include <vector>
 
+#include "gobject_weak_ptr.h"
 #include "log.h"
+#include "script_string.h"
 #include "v8_context.h"
 #include "v8_exception.h"
 
@@ -14,11 +16,21 @@ namespace {
 
 using Kind = ValueImpl::Kind;
 
+// What script gets from a native function or accessor whose context was released.
+constexpr char kContextReleased[] = "Context released";
+
+// A native function's or accessor's context, held weakly: a strong reference would close a
+// cycle (context, global object, function, this data) that no release of a frame could break.
+using WeakContext = GObjectWeakPtr<JSCContext>;
+
 // What a native function carries into JavaScriptCore.
 struct FunctionData {
+  FunctionData(CefRefPtr<CefV8Handler> handler, const CefString& name, JSCContext* context)
+      : handler(std::move(handler)), name(name), context(context) {}
+
   CefRefPtr<CefV8Handler> handler;
   CefString name;
-  JSCContext* context;  // the function's own; it lives as long as the function
+  WeakContext context;
 };
 
 // What an accessor property carries.
@@ -27,21 +39,35 @@ struct AccessorData {
       : accessor(std::move(accessor)),
         name(name),
         object(jsc_weak_value_new(object)),
-        context(jsc_value_get_context(object)) {
-    g_weak_ref_init(&wrapper, object);
-  }
-  ~AccessorData() { g_weak_ref_clear(&wrapper); }
-  AccessorData(const AccessorData&) = delete;
-  AccessorData& operator=(const AccessorData&) = delete;
+        wrapper(object),
+        context(jsc_value_get_context(object)) {}
 
   CefRefPtr<CefV8Accessor> accessor;
   CefString name;
   GObjectPtr<JSCWeakValue> object;
   // The declaring value's own JSCValue: while anyone keeps it, the object is at hand without
   // asking JavaScriptCore, whose weak value lookup takes its lock.
-  GWeakRef wrapper;
-  JSCContext* context;
+  GObjectWeakPtr<JSCValue> wrapper;
+  WeakContext context;
 };
+
+// The context a call from script belongs to while it is registered. Once it was released (the
+// frame navigated or went), the call throws kContextReleased instead and gets null: nothing of
+// the released context is touched.
+CefRefPtr<ContextImpl> LiveContextOrThrow(WeakContext& made_in) {
+  GObjectPtr<JSCContext> script = made_in.Get();
+  CefRefPtr<ContextImpl> context = script ? ContextImpl::Find(script.get()) : nullptr;
+  if (context) return context;
+  // When the context object is gone, JavaScriptCore runs the call in a new one for the same
+  // global object, and that one is current.
+  JSCContext* caller = script ? script.get() : jsc_context_get_current();
+  if (caller) jsc_context_throw(caller, kContextReleased);
+  return nullptr;
+}
+
+// The `in` operator. jsc_value_object_has_property reports no exception: a proxy trap that throws
+// leaves it pending, to surface in whatever call comes next.
+constexpr char kHas[] = "(function (object, key) { return key in object; })";
 
 bool IsIntegral(double number) { return std::isfinite(number) && std::trunc(number) == number; }
 
@@ -62,24 +88,23 @@ JSCValuePropertyFlags Flags(cef_v8_propertyattribute_t attribute, bool accessor)
   return static_cast<JSCValuePropertyFlags>(flags);
 }
 
-// Throws a handler's exception text into the calling script.
-JSCValue* Throw(JSCContext* context, const CefString& text) {
-  jsc_context_throw(context, text.ToString().c_str());
-  return jsc_value_new_undefined(context);
-}
-
 // What script receives from a handler or accessor call: its exception thrown, else its result,
 // else undefined.
 JSCValue* Answer(JSCContext* context, bool handled, CefRefPtr<CefV8Value> result,
                  const CefString& exception) {
-  if (handled && !exception.empty()) return Throw(context, exception);
+  if (handled && !exception.empty()) {
+    ThrowText(context, exception);
+    return jsc_value_new_undefined(context);
+  }
   if (handled && result) return ValueImpl::ToScript(result, context);
   return jsc_value_new_undefined(context);
 }
 
 JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
-  JSCContext* context = data->context;
-  ScopedRunningContext running(context);
+  CefRefPtr<ContextImpl> live = LiveContextOrThrow(data->context);
+  if (!live) return nullptr;
+  ScopedRunningContext running(live);
+  JSCContext* context = live->script();
   CefV8ValueList list;
   list.reserve(arguments->len);
   for (guint i = 0; i < arguments->len; ++i) {
@@ -96,26 +121,30 @@ JSCValue* CallNative(GPtrArray* arguments, FunctionData* data) {
 void DestroyFunctionData(gpointer data) { delete static_cast<FunctionData*>(data); }
 
 CefRefPtr<CefV8Value> AccessedObject(AccessorData* data) {
-  auto* object = static_cast<JSCValue*>(g_weak_ref_get(&data->wrapper));
+  JSCValue* object = data->wrapper.Get().release();
   if (!object) object = jsc_weak_value_get_value(data->object.get());
   return object ? new ValueImpl(object, nullptr) : nullptr;
 }
 
 JSCValue* AccessorGet(AccessorData* data) {
-  ScopedRunningContext running(data->context);
+  CefRefPtr<ContextImpl> live = LiveContextOrThrow(data->context);
+  if (!live) return nullptr;
+  ScopedRunningContext running(live);
   CefRefPtr<CefV8Value> result;
   CefString exception;
   const bool handled = data->accessor->Get(data->name, AccessedObject(data), result, exception);
-  return Answer(data->context, handled, result, exception);
+  return Answer(live->script(), handled, result, exception);
 }
 
 void AccessorSet(JSCValue* value, AccessorData* data) {
-  ScopedRunningContext running(data->context);
+  CefRefPtr<ContextImpl> live = LiveContextOrThrow(data->context);
+  if (!live) return;
+  ScopedRunningContext running(live);
   CefString exception;
   const bool handled = data->accessor->Set(
       data->name, AccessedObject(data),
       ValueImpl::Adopt(static_cast<JSCValue*>(g_object_ref(value))), exception);
-  if (handled && !exception.empty()) jsc_context_throw(data->context, exception.ToString().c_str());
+  if (handled && !exception.empty()) ThrowText(live->script(), exception);
 }
 
 void DestroyAccessorData(gpointer data) { delete static_cast<AccessorData*>(data); }
@@ -128,13 +157,9 @@ CefRefPtr<ValueImpl> ValueImpl::Adopt(JSCValue* value) {
   if (jsc_value_is_null(value)) return new ValueImpl(value, Kind::kNull);
   if (jsc_value_is_boolean(value)) return new ValueImpl(value, Kind::kBool);
   if (jsc_value_is_number(value)) return new ValueImpl(value, Kind::kNumber);
-  if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    CefRefPtr<ValueImpl> string(new ValueImpl(CefString(text), value));
-    g_free(text);
-    return string;
-  }
-  return new ValueImpl(value, nullptr);
+  if (jsc_value_is_string(value)) return new ValueImpl(StringFromScript(value), value);
+  if (jsc_value_is_object(value)) return new ValueImpl(value, nullptr);
+  return new ValueImpl(value, Kind::kOther);
 }
 
 CefRefPtr<ValueImpl> ValueImpl::AdoptNativeFunction(JSCValue* function) {
@@ -149,7 +174,7 @@ JSCValue* ValueImpl::ToScript(const CefRefPtr<CefV8Value>& value, JSCContext* co
   // A date becomes a new Date object each time: a kept one would be a single object shared by
   // every place the value went.
   if (impl->kind_ == Kind::kDate) return impl->NewScriptValue(context);
-  if (impl->kind_ != Kind::kScript &&
+  if (!impl->OnlyInScript() &&
       (!impl->script() || jsc_value_get_context(impl->script()) != context)) {
     impl->script_.reset(impl->NewScriptValue(context));
   }
@@ -167,12 +192,13 @@ JSCValue* ValueImpl::NewScriptValue(JSCContext* context) {
     case Kind::kNumber:
       return jsc_value_new_number(context, number());
     case Kind::kString:
-      return jsc_value_new_string(context, string_.ToString().c_str());
+      return StringToScript(context, string_);
     case Kind::kDate: {
       GObjectPtr<JSCValue> constructor(jsc_context_get_value(context, "Date"));
       return jsc_value_constructor_call(constructor.get(), G_TYPE_DOUBLE, number_, G_TYPE_NONE);
     }
-    case Kind::kScript:
+    case Kind::kObject:
+    case Kind::kOther:
       break;
   }
   return static_cast<JSCValue*>(g_object_ref(script()));
@@ -189,7 +215,7 @@ ValueImpl::ValueImpl(const CefString& string, JSCValue* script)
     : kind_(Kind::kString), string_(string), script_(script) {}
 
 ValueImpl::ValueImpl(JSCValue* value, CefRefPtr<CefV8Accessor> accessor)
-    : kind_(Kind::kScript), script_(value), accessor_(std::move(accessor)) {}
+    : kind_(Kind::kObject), script_(value), accessor_(std::move(accessor)) {}
 
 double ValueImpl::number() {
   if (number_unread_) {
@@ -214,13 +240,13 @@ bool ValueImpl::IsUInt() {
 
 bool ValueImpl::IsDate() {
   return kind_ == Kind::kDate ||
-         (kind_ == Kind::kScript && jsc_value_object_is_instance_of(script(), "Date"));
+         (kind_ == Kind::kObject && jsc_value_object_is_instance_of(script(), "Date"));
 }
 
-bool ValueImpl::IsArray() { return kind_ == Kind::kScript && jsc_value_is_array(script()); }
+bool ValueImpl::IsArray() { return kind_ == Kind::kObject && jsc_value_is_array(script()); }
 
 bool ValueImpl::IsScriptFunction() {
-  return kind_ == Kind::kScript && jsc_value_is_function(script());
+  return kind_ == Kind::kObject && jsc_value_is_function(script());
 }
 
 int ValueImpl::GetIntValue() { return IsInt() ? static_cast<int>(number()) : 0; }
@@ -241,10 +267,9 @@ CefTime ValueImpl::GetDateValue() {
 bool ValueImpl::TakeException() {
   JSCContext* context = jsc_value_get_context(script());
   JSCException* thrown = jsc_context_get_exception(context);
-  if (!thrown) return false;
-  exception_ = CopyException(thrown);
-  jsc_context_clear_exception(context);
-  return true;
+  exception_ = thrown ? CopyException(thrown) : nullptr;
+  if (thrown) jsc_context_clear_exception(context);
+  return thrown != nullptr;
 }
 
 CefRefPtr<CefV8Value> ValueImpl::AdoptRead(JSCValue* value) {
@@ -256,25 +281,34 @@ CefRefPtr<CefV8Value> ValueImpl::AdoptRead(JSCValue* value) {
 }
 
 bool ValueImpl::HasValue(const CefString& key) {
-  return kind_ == Kind::kScript &&
-         jsc_value_object_has_property(script(), key.ToString().c_str());
+  if (kind_ != Kind::kObject) return false;
+  JSCContext* context = jsc_value_get_context(script());
+  GObjectPtr<JSCValue> has(ContextImpl::EngineFunction(context, kHas));
+  if (!has) {
+    TakeException();
+    return false;
+  }
+  GObjectPtr<JSCValue> name(StringToScript(context, key));
+  GObjectPtr<JSCValue> result(jsc_value_function_call(has.get(), JSC_TYPE_VALUE, script(),
+                                                      JSC_TYPE_VALUE, name.get(), G_TYPE_NONE));
+  return !TakeException() && result && jsc_value_to_boolean(result.get());
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(const CefString& key) {
-  if (kind_ != Kind::kScript) return nullptr;
+  if (kind_ != Kind::kObject) return nullptr;
   JSCValue* value = jsc_value_object_get_property(script(), key.ToString().c_str());
   return AdoptRead(value);
 }
 
 CefRefPtr<CefV8Value> ValueImpl::GetValue(int index) {
-  if (kind_ != Kind::kScript || index < 0) return nullptr;
+  if (kind_ != Kind::kObject || index < 0) return nullptr;
   JSCValue* value = jsc_value_object_get_property_at_index(script(), static_cast<guint>(index));
   return AdoptRead(value);
 }
 
 bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                          cef_v8_propertyattribute_t attribute) {
-  if (kind_ != Kind::kScript || !value) return false;
+  if (kind_ != Kind::kObject || !value) return false;
   GObjectPtr<JSCValue> property(ToScript(value, jsc_value_get_context(script())));
   const std::string name = key.ToString();
   if (attribute == V8_PROPERTY_ATTRIBUTE_NONE) {
@@ -287,7 +321,7 @@ bool ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
 }
 
 bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
-  if (kind_ != Kind::kScript || index < 0 || !value) return false;
+  if (kind_ != Kind::kObject || index < 0 || !value) return false;
   GObjectPtr<JSCValue> property(ToScript(value, jsc_value_get_context(script())));
   jsc_value_object_set_property_at_index(script(), static_cast<guint>(index), property.get());
   return !TakeException();
@@ -295,7 +329,7 @@ bool ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
 
 bool ValueImpl::SetValue(const CefString& key, cef_v8_accesscontrol_t,
                          cef_v8_propertyattribute_t attribute) {
-  if (kind_ != Kind::kScript || !accessor_) return false;
+  if (kind_ != Kind::kObject || !accessor_) return false;
   auto* data = new AccessorData(accessor_, key, script());
   jsc_value_object_define_property_accessor(
       script(), key.ToString().c_str(), Flags(attribute, true), JSC_TYPE_VALUE,
@@ -402,7 +436,7 @@ CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
   if (!handler) return nullptr;
   JSCContext* context = engine::renderer::ContextFor("CreateFunction");
   if (!context) return nullptr;
-  auto* data = new engine::renderer::FunctionData{handler, name, context};
+  auto* data = new engine::renderer::FunctionData(handler, name, context);
   JSCValue* function = jsc_value_new_function_variadic(
       context, name.ToString().c_str(), G_CALLBACK(engine::renderer::CallNative), data,
       &engine::renderer::DestroyFunctionData, JSC_TYPE_VALUE);

@@ -1,5 +1,6 @@
 // CefV8Value on JavaScriptCore. Primitives and dates live on the native side until they are
-// handed to script, so they can be made without a context; objects wrap a JSCValue. A primitive
+// handed to script, so they can be made without a context; objects, and the primitives the API
+// has no type for, wrap a JSCValue. A primitive
 // keeps the JSCValue it last became (or came from), so that handing it to script again in the
 // same context costs a reference rather than a new JSCValue (and, like an object value, keeps
 // that context alive while the value lives).
@@ -15,7 +16,9 @@ namespace renderer {
 
 class ValueImpl : public CefV8Value {
  public:
-  enum class Kind { kUndefined, kNull, kBool, kNumber, kString, kDate, kScript };
+  // kObject covers everything jsc_value_is_object accepts; kOther, the primitives the API has no
+  // type for (symbols, bigints): kept as their script value, they answer false to every Is*.
+  enum class Kind { kUndefined, kNull, kBool, kNumber, kString, kDate, kObject, kOther };
 
   // Takes the reference `value` carries.
   static CefRefPtr<ValueImpl> Adopt(JSCValue* value);
@@ -40,7 +43,7 @@ class ValueImpl : public CefV8Value {
   bool IsDouble() override { return kind_ == Kind::kNumber; }
   bool IsDate() override;
   bool IsString() override { return kind_ == Kind::kString; }
-  bool IsObject() override { return kind_ == Kind::kScript || kind_ == Kind::kDate; }
+  bool IsObject() override { return kind_ == Kind::kObject || kind_ == Kind::kDate; }
   bool IsArray() override;
   bool IsFunction() override { return native_function_ || IsScriptFunction(); }
 
@@ -71,6 +74,8 @@ class ValueImpl : public CefV8Value {
 
  private:
   JSCValue* script() const { return script_.get(); }
+  // Objects and other primitives exist only as their script value.
+  bool OnlyInScript() const { return kind_ == Kind::kObject || kind_ == Kind::kOther; }
   double number();
   // A new reference to a script value for this value: a new JSCValue for a native kind.
   JSCValue* NewScriptValue(JSCContext* context);

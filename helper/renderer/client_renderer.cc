@@ -5,9 +5,10 @@
 namespace client {
 namespace renderer {
 
-const char kFocusedNodeChangedMessage[] = "ClientRenderer.FocusedNodeChanged";
-
 namespace {
+
+// The notice sent to the browser process when the focused node's editability changes.
+const char kFocusedNodeChangedMessage[] = "ClientRenderer.FocusedNodeChanged";
 
 class ClientRenderDelegate : public ClientAppRenderer::Delegate {
  public:

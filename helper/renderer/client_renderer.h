@@ -6,9 +6,6 @@
 namespace client {
 namespace renderer {
 
-// Name of the notice sent to the browser process when the focused node's editability changes.
-extern const char kFocusedNodeChangedMessage[];
-
 // Inserts this module's delegate.
 void CreateDelegates(ClientAppRenderer::DelegateSet& delegates);
 

@@ -19,8 +19,9 @@ struct PerfTestInfo {
 
 extern const int kDefaultIterations;
 constexpr int kPerfTestsCount = 21;
-// The tests in the order page script lists them.
-extern const PerfTestInfo kPerfTests[kPerfTestsCount];
+// The tests in the order page script lists them: kPerfTestsCount rows, which is what every user
+// walks by. Declared without a bound so that the definition's own row count is checked.
+extern const PerfTestInfo kPerfTests[];
 
 // Inserts the delegate that puts GetPerfTests, RunPerfTest and PerfTestReturnValue on every
 // script context.

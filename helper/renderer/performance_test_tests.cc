@@ -1,5 +1,7 @@
 // The renderer performance tests: each times one operation of the script value API in a loop.
 // Everything a loop needs is built before the clock starts and released after it stops.
+#include <iterator>
+
 #include "cef_v8.h"
 #include "renderer/performance_test.h"
 #include "renderer/performance_test_setup.h"
@@ -18,6 +20,10 @@ std::int64_t TimeLoop(int iterations, Pass pass) {
   stopwatch.Stop();
   return stopwatch.ElapsedMs();
 }
+
+// Objects, arrays and functions are made in the current context: without one (run outside every
+// entered or running context) the tests that need them time nothing.
+bool HasContext() { return CefV8Context::GetCurrentContext() != nullptr; }
 
 // An object whose property `name` holds `value`; with an accessor, the property is the
 // accessor's and the write reaches its Set.
@@ -66,10 +72,12 @@ std::int64_t PerfTestV8StringCreate(int iterations) {
 }
 
 std::int64_t PerfTestV8ArrayCreate(int iterations) {
+  if (!HasContext()) return 0;
   return TimeLoop(iterations, [] { CefRefPtr<CefV8Value> value = CefV8Value::CreateArray(1); });
 }
 
 std::int64_t PerfTestV8ArraySetValue(int iterations) {
+  if (!HasContext()) return 0;
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
   array->SetValue(0, value);
@@ -77,6 +85,7 @@ std::int64_t PerfTestV8ArraySetValue(int iterations) {
 }
 
 std::int64_t PerfTestV8ArrayGetValue(int iterations) {
+  if (!HasContext()) return 0;
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
   array->SetValue(0, value);
@@ -84,6 +93,7 @@ std::int64_t PerfTestV8ArrayGetValue(int iterations) {
 }
 
 std::int64_t PerfTestV8FunctionCreate(int iterations) {
+  if (!HasContext()) return 0;
   class Handler : public CefV8Handler {
    public:
     bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&,
@@ -112,9 +122,11 @@ class UndefinedHandler : public CefV8Handler {
 
 std::int64_t PerfTestV8FunctionExecute(int iterations) {
   const CefString name = "name";
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!context) return 0;
   CefRefPtr<CefV8Handler> handler = new UndefinedHandler();
   CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(name, handler);
-  CefRefPtr<CefV8Value> receiver = CefV8Context::GetCurrentContext()->GetGlobal();
+  CefRefPtr<CefV8Value> receiver = context->GetGlobal();
   const CefV8ValueList arguments;
   return TimeLoop(iterations, [&] {
     CefRefPtr<CefV8Value> result = function->ExecuteFunction(receiver, arguments);
@@ -123,9 +135,10 @@ std::int64_t PerfTestV8FunctionExecute(int iterations) {
 
 std::int64_t PerfTestV8FunctionExecuteWithContext(int iterations) {
   const CefString name = "name";
+  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!context) return 0;
   CefRefPtr<CefV8Handler> handler = new UndefinedHandler();
   CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(name, handler);
-  CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
   CefRefPtr<CefV8Value> receiver = context->GetGlobal();
   const CefV8ValueList arguments;
   return TimeLoop(iterations, [&] {
@@ -135,11 +148,13 @@ std::int64_t PerfTestV8FunctionExecuteWithContext(int iterations) {
 }
 
 std::int64_t PerfTestV8ObjectCreate(int iterations) {
+  if (!HasContext()) return 0;
   return TimeLoop(iterations,
                   [] { CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr); });
 }
 
 std::int64_t PerfTestV8ObjectCreateWithAccessor(int iterations) {
+  if (!HasContext()) return 0;
   class Accessor : public CefV8Accessor {
    public:
     bool Get(const CefString&, const CefRefPtr<CefV8Value>, CefRefPtr<CefV8Value>&,
@@ -159,6 +174,7 @@ std::int64_t PerfTestV8ObjectCreateWithAccessor(int iterations) {
 }
 
 std::int64_t PerfTestV8ObjectSetValue(int iterations) {
+  if (!HasContext()) return 0;
   const CefString name = "name";
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> object = ObjectWithProperty(nullptr, name, value);
@@ -166,6 +182,7 @@ std::int64_t PerfTestV8ObjectSetValue(int iterations) {
 }
 
 std::int64_t PerfTestV8ObjectGetValue(int iterations) {
+  if (!HasContext()) return 0;
   const CefString name = "name";
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> object = ObjectWithProperty(nullptr, name, value);
@@ -173,6 +190,7 @@ std::int64_t PerfTestV8ObjectGetValue(int iterations) {
 }
 
 std::int64_t PerfTestV8ObjectSetValueWithAccessor(int iterations) {
+  if (!HasContext()) return 0;
   class Accessor : public CefV8Accessor {
    public:
     bool Get(const CefString&, const CefRefPtr<CefV8Value>, CefRefPtr<CefV8Value>&,
@@ -196,6 +214,7 @@ std::int64_t PerfTestV8ObjectSetValueWithAccessor(int iterations) {
 }
 
 std::int64_t PerfTestV8ObjectGetValueWithAccessor(int iterations) {
+  if (!HasContext()) return 0;
   class Accessor : public CefV8Accessor {
    public:
     Accessor() : value_(CefV8Value::CreateBool(true)) {}
@@ -221,6 +240,7 @@ std::int64_t PerfTestV8ObjectGetValueWithAccessor(int iterations) {
 
 std::int64_t PerfTestV8ContextEnterExit(int iterations) {
   CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!context) return 0;
   return TimeLoop(iterations, [&] {
     context->Enter();
     context->Exit();
@@ -229,6 +249,7 @@ std::int64_t PerfTestV8ContextEnterExit(int iterations) {
 
 std::int64_t PerfTestV8ContextEval(int iterations) {
   CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
+  if (!context) return 0;
   const CefString code = "var i = 0;";
   // Reused by every pass: each Eval replaces what they held.
   CefRefPtr<CefV8Value> result;
@@ -238,7 +259,6 @@ std::int64_t PerfTestV8ContextEval(int iterations) {
 
 }  // namespace
 
-// Sized by its rows: a row more or less than kPerfTestsCount does not compile.
 const PerfTestInfo kPerfTests[] = {
     {"V8NullCreate", PerfTestV8NullCreate, kDefaultIterations},
     {"V8BoolCreate", PerfTestV8BoolCreate, kDefaultIterations},
@@ -262,6 +282,9 @@ const PerfTestInfo kPerfTests[] = {
     {"V8ContextEnterExit", PerfTestV8ContextEnterExit, kDefaultIterations},
     {"V8ContextEval", PerfTestV8ContextEval, kDefaultIterations},
 };
+// A row more or less than kPerfTestsCount does not compile.
+static_assert(std::size(kPerfTests) == kPerfTestsCount,
+              "kPerfTests must have kPerfTestsCount rows");
 
 }  // namespace performance_test
 }  // namespace client

@@ -1,6 +1,7 @@
 #include "engine_run.h"
 
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -90,6 +91,22 @@ std::vector<Recorded> EngineRun::Named(const std::string& name) const {
   return named;
 }
 
+bool EngineRun::Reply(int context_id, int request_id, bool success, const std::string& text,
+                      int error_code) {
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("cefQueryMsg");
+  CefRefPtr<CefListValue> list = message->GetArgumentList();
+  list->SetInt(0, context_id);
+  list->SetInt(1, request_id);
+  list->SetBool(2, success);
+  if (success) {
+    list->SetString(3, text);
+  } else {
+    list->SetInt(3, error_code);
+    list->SetString(4, text);
+  }
+  return browser_->SendProcessMessage(PID_RENDERER, message);
+}
+
 PageDirectory::PageDirectory() {
   char pattern[] = "/tmp/quorvane-pages-XXXXXX";
   if (!mkdtemp(pattern)) std::abort();
@@ -114,6 +131,14 @@ std::string PageDirectory::Write(const std::string& name, const std::string& htm
 std::string RequestOf(const Recorded& query) {
   if (query.arguments.size() < 3 || query.arguments[2].rfind("s:", 0) != 0) return {};
   return query.arguments[2].substr(2);
+}
+
+int IntOf(const Recorded& message, std::size_t index) {
+  if (index >= message.arguments.size() || message.arguments[index].rfind("i:", 0) != 0) {
+    ADD_FAILURE() << "argument " << index << " of " << message.name << " is not an integer";
+    return 0;
+  }
+  return std::stoi(message.arguments[index].substr(2));
 }
 
 }  // namespace quorvane_test

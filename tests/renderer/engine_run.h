@@ -53,6 +53,11 @@ class EngineRun {
   // The messages named `name`, in arrival order.
   std::vector<Recorded> Named(const std::string& name) const;
 
+  // Answers query `request_id` of context `context_id` as the browser side would: success with
+  // `text` as the response, or failure with `error_code` and `text` as the message.
+  bool Reply(int context_id, int request_id, bool success, const std::string& text,
+             int error_code = 0);
+
   CefRefPtr<CefBrowser> browser() const { return browser_; }
   RecordingClient& client() const { return *client_; }
 
@@ -79,5 +84,8 @@ class PageDirectory {
 
 // The request text (argument 2) of a "cefQueryMsg".
 std::string RequestOf(const Recorded& query);
+
+// Argument `index` of a message, recorded as "i:N", as a number.
+int IntOf(const Recorded& message, std::size_t index);
 
 }  // namespace quorvane_test

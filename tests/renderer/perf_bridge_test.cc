@@ -36,9 +36,15 @@ const ScriptCase kCases[] = {
     {"two arguments", "RunPerfTest('V8NullCreate', 'V8NullCreate')",
      "threw Invalid function parameters"},
     {"number argument", "RunPerfTest(3)", "threw Invalid function parameters"},
+    {"symbol argument", "RunPerfTest(Symbol('V8NullCreate'))", "threw Invalid function parameters"},
     {"other letter case", "RunPerfTest('v8nullcreate')", "threw Unknown test: v8nullcreate"},
     {"trailing blank", "RunPerfTest('V8NullCreate ')", "threw Unknown test: V8NullCreate "},
     {"empty name", "RunPerfTest('')", "threw Unknown test: "},
+    // The name is compared and reported whole: JSON shows its NUL.
+    {"name with NUL and a tail", "thrownBy(() => RunPerfTest('V8NullCreate\\0tail'))",
+     "returned \"Unknown test: V8NullCreate\\u0000tail\""},
+    {"name with NUL inside", "thrownBy(() => RunPerfTest('a\\0b'))",
+     "returned \"Unknown test: a\\u0000b\""},
     {"eval test runs in the page", "(window.i = 7, RunPerfTest('V8ContextEval'), window.i)",
      "returned 0"},
     {"function and accessor tests leave the page as it was",
@@ -66,6 +72,7 @@ const ScriptCase kCases[] = {
     {"negative", "PerfTestReturnValue(-1)", "threw Not supported"},
     {"string code", "typeof PerfTestReturnValue('3')", "returned \"undefined\""},
     {"fractional code", "typeof PerfTestReturnValue(2.5)", "returned \"undefined\""},
+    {"bigint code", "typeof PerfTestReturnValue(3n)", "returned \"undefined\""},
     {"two codes", "typeof PerfTestReturnValue(3, 4)", "returned \"undefined\""},
     {"read-only, enumerable, deletable",
      "['GetPerfTests', 'RunPerfTest', 'PerfTestReturnValue'].map(name =>"
@@ -84,7 +91,10 @@ class PerfBridge : public testing::TestWithParam<bool> {};
 TEST_P(PerfBridge, KeepsItsContractInEveryFrame) {
   const bool in_sub_frame = GetParam();
   PageDirectory pages;
-  EngineRun run(ScriptCaseUrl(pages, ScriptCasePage("", kCases, std::size(kCases)), in_sub_frame));
+  const char kPrelude[] =
+      "function thrownBy(call) { try { call(); } catch (e) { return e.message; } }";
+  EngineRun run(
+      ScriptCaseUrl(pages, ScriptCasePage(kPrelude, kCases, std::size(kCases)), in_sub_frame));
   ASSERT_TRUE(run.WaitForQuery("done"));
 
   const std::vector<Recorded> reports = run.Named("cefQueryMsg");

@@ -58,6 +58,18 @@ TEST_F(PerfTests, WritesWithAnAccessorLeaveNoPropertyBehind) {
   EXPECT_FALSE(context_->GetGlobal()->HasValue("name"));
 }
 
+// Outside every context the tests that need one time nothing: no crash, and no value is even
+// attempted (each attempt would log a line).
+TEST(PerfTestsWithoutContext, TimeNothingThatNeedsAContext) {
+  ASSERT_FALSE(CefV8Context::GetCurrentContext());
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < kPerfTestsCount; ++i) {
+    SCOPED_TRACE(kPerfTests[i].name);
+    EXPECT_GE(kPerfTests[i].func(100), 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(PerfTestTable, HasEveryTestOnceWithTheDefaultCount) {
   std::set<std::string> names;
   for (int i = 0; i < kPerfTestsCount; ++i) {

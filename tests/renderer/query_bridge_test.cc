@@ -27,6 +27,8 @@ const ScriptCase kCases[] = {
     {"string argument", "cefQuery('text')", kSingleObject},
     {"null argument", "cefQuery(null)", kSingleObject},
     {"number argument", "cefQuery(7)", kSingleObject},
+    {"bigint argument", "cefQuery(10n)", kSingleObject},
+    {"symbol argument", "cefQuery(Symbol())", kSingleObject},
     {"two objects", "cefQuery({request: 'a'}, {request: 'b'})", kSingleObject},
     {"empty object", "cefQuery({})", kRequest},
     {"number request", "cefQuery({request: 1})", kRequest},
@@ -42,10 +44,25 @@ const ScriptCase kCases[] = {
     {"null persistent", "cefQuery({request: 'a', persistent: null})", kPersistent},
     {"request getter that throws", "cefQuery({get request() { throw new Error('no'); }})",
      kRequest},
+    // A read that throws sends nothing.
+    {"persistent getter that throws",
+     "cefQuery({request: 'sent', get persistent() { throw new Error('no'); }})", kPersistent},
+    {"proxy whose has trap throws",
+     "cefQuery(new Proxy({request: 'sent'}, {has(target, key) {"
+     " if (key === 'onFailure') throw new Error('trap'); return key in target; }}))",
+     kOnFailure},
+    {"proxy whose has trap throws on request",
+     "cefQuery(new Proxy({request: 'sent'}, {has() { throw new Error('trap'); }}))", kRequest},
+    {"proxy whose get trap throws",
+     "cefQuery(new Proxy({request: 'sent', onSuccess() {}}, {get(target, key) {"
+     " if (key === 'onSuccess') throw new Error('trap'); return target[key]; }}))",
+     kOnSuccess},
     {"inherited request", "cefQuery(Object.create({request: 5}))", kRequest},
     {"cancel without argument", "cefQueryCancel()", kSingleInteger},
     {"cancel with string", "cefQueryCancel('1')", kSingleInteger},
     {"cancel with fraction", "cefQueryCancel(1.5)", kSingleInteger},
+    {"cancel with bigint", "cefQueryCancel(1n)", kSingleInteger},
+    {"bigint request", "cefQuery({request: 1n})", kRequest},
     {"cancel with two", "cefQueryCancel(1, 2)", kSingleInteger},
     {"cancel zero", "cefQueryCancel(0)", "returned false"},
     {"cancel unknown", "cefQueryCancel(99)", "returned false"},
@@ -153,21 +170,10 @@ TEST(QueryReplies, RunTheCallbacksOfPendingQueries) {
   EngineRun run(url);
   ASSERT_TRUE(run.WaitForQuery("probe"));
   const std::vector<Recorded> asked = run.Named("cefQueryMsg");
-  const int context = std::stoi(asked[0].arguments[0].substr(2));
+  const int context = IntOf(asked[0], 0);
 
   auto reply = [&](int request, bool success, const char* text) {
-    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("cefQueryMsg");
-    CefRefPtr<CefListValue> list = message->GetArgumentList();
-    list->SetInt(0, context);
-    list->SetInt(1, request);
-    list->SetBool(2, success);
-    if (success) {
-      list->SetString(3, text);
-    } else {
-      list->SetInt(3, 42);
-      list->SetString(4, text);
-    }
-    EXPECT_TRUE(run.browser()->SendProcessMessage(PID_RENDERER, message));
+    EXPECT_TRUE(run.Reply(context, request, success, text, 42));
   };
   reply(1, true, "one");
   reply(1, true, "two");
@@ -182,6 +188,67 @@ TEST(QueryReplies, RunTheCallbacksOfPendingQueries) {
   }
   EXPECT_EQ(callbacks, (std::vector<std::string>{"cb ok one", "cb ok two", "cb fail 42 nope",
                                                  "cb probe end"}));
+}
+
+// Request and reply texts travel whole: a NUL and its tail stay, and a lone surrogate becomes
+// U+FFFD instead of emptying the text.
+TEST(QueryTexts, TravelWhole) {
+  PageDirectory pages;
+  EngineRun run(pages.Write(
+      "texts.html",
+      "<script>"
+      "cefQuery({request: 'nul \\0 tail'});"
+      "cefQuery({request: 'lone \\uD800 high \\uDC00 low \\uD83D\\uDE00 pair'});"
+      "cefQuery({request: 'ask', persistent: true,"
+      "  onSuccess(response) { cefQuery({request: 'ok ' + JSON.stringify(response)}); },"
+      "  onFailure(code, message) {"
+      "    cefQuery({request: 'fail ' + code + ' ' + JSON.stringify(message)}); }});"
+      "</script>"));
+  ASSERT_TRUE(run.WaitForQuery("ask"));
+  const Recorded ask = run.Named("cefQueryMsg")[2];
+  EXPECT_TRUE(run.Reply(IntOf(ask, 0), IntOf(ask, 1), true, std::string("a\0b", 3)));
+  ASSERT_TRUE(run.WaitForQuery("ok"));
+  EXPECT_TRUE(run.Reply(IntOf(ask, 0), IntOf(ask, 1), false, std::string("m\0n", 3), 7));
+  ASSERT_TRUE(run.WaitForQuery("fail"));
+
+  std::vector<std::string> requests;
+  for (const Recorded& query : run.Named("cefQueryMsg")) requests.push_back(RequestOf(query));
+  EXPECT_EQ(requests, (std::vector<std::string>{
+                          std::string("nul \0 tail", 10),
+                          "lone \xEF\xBF\xBD high \xEF\xBF\xBD low \xF0\x9F\x98\x80 pair", "ask",
+                          "ok \"a\\u0000b\"", "fail 7 \"m\\u0000n\""}));
+}
+
+// A request over the size bound (16 MiB of UTF-8) is refused before it is sent: the call returns
+// its id, and onFailure follows on a later turn unless the page cancels the query first. A request
+// of exactly the bound travels whole.
+TEST(QuerySize, LargerRequestsFailWithoutBeingSent) {
+  PageDirectory pages;
+  EngineRun run(pages.Write(
+      "size.html",
+      "<script>"
+      "const bound = 16 * 1024 * 1024;"
+      "function report(text) { cefQuery({request: text}); }"
+      "let returned = false;"
+      "const cancelled = cefQuery({request: 'x'.repeat(bound + 1),"
+      "  onFailure() { report('cancelled query failed'); }});"
+      "const refused = cefQuery({request: '\\u00e9'.repeat(bound / 2) + 'x', onSuccess() {},"
+      "  onFailure(code, message) {"
+      "    report(['failed', refused, code, message, returned].join(' ')); }});"
+      "returned = true;"
+      "report(['ids', cancelled, refused, cefQueryCancel(cancelled)].join(' '));"
+      "cefQuery({request: 'y'.repeat(bound)});"
+      "</script>"));
+  ASSERT_TRUE(run.WaitForQuery("failed"));
+
+  const std::vector<Recorded> queries = run.Named("cefQueryMsg");
+  ASSERT_EQ(queries.size(), 3u);
+  EXPECT_EQ(RequestOf(queries[0]), "ids 1 2 true");
+  EXPECT_EQ(RequestOf(queries[1]), std::string(16 * 1024 * 1024, 'y'));
+  EXPECT_EQ(queries[1].arguments[1], "i:4");
+  EXPECT_EQ(RequestOf(queries[2]), "failed 2 413 Request too large true");
+  // The cancelled query never reached the browser side, so neither does its cancel.
+  EXPECT_TRUE(run.Named("cefQueryCancelMsg").empty());
 }
 
 }  // namespace

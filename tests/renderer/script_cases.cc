@@ -14,7 +14,8 @@ std::string JsString(const std::string& text) {
 
 }  // namespace
 
-std::string ScriptCasePage(const std::string& prelude, const ScriptCase* cases, std::size_t count) {
+std::string ScriptCasePage(const std::string& prelude, const ScriptCase* cases, std::size_t count,
+                           const std::string& start) {
   std::string script = prelude +
                        "\nconst outcomes = [];\n"
                        "function attempt(label, run) {\n"
@@ -22,11 +23,13 @@ std::string ScriptCasePage(const std::string& prelude, const ScriptCase* cases, 
                        "  try { outcome = 'returned ' + JSON.stringify(run()); }\n"
                        "  catch (e) { outcome = 'threw ' + e.message; }\n"
                        "  outcomes.push('case ' + label + ': ' + outcome);\n"
-                       "}\n";
+                       "}\n"
+                       "function runCases() {\n";
   for (std::size_t i = 0; i < count; ++i) {
     script += "attempt(" + JsString(cases[i].label) + ", () => (" + cases[i].script + "));\n";
   }
-  script += "for (const o of outcomes) cefQuery({request: o});\ncefQuery({request: 'done'});\n";
+  script += "for (const o of outcomes) cefQuery({request: o});\ncefQuery({request: 'done'});\n}\n" +
+            start + "\n";
   return "<!doctype html><body><script>\n" + script + "</script></body>";
 }
 

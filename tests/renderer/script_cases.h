@@ -15,8 +15,10 @@ struct ScriptCase {
 };
 
 // A page that runs `prelude`, then every case in order, then reports each outcome as a query
-// ("case LABEL: OUTCOME") and ends with a query "done".
-std::string ScriptCasePage(const std::string& prelude, const ScriptCase* cases, std::size_t count);
+// ("case LABEL: OUTCOME") and ends with a query "done". The cases are the body of a function
+// runCases(); `start`, run after the prelude, calls it (by default at once).
+std::string ScriptCasePage(const std::string& prelude, const ScriptCase* cases, std::size_t count,
+                           const std::string& start = "runCases();");
 
 // Writes `page` and returns the URL to load: the page itself, or a page that holds it in an iframe.
 std::string ScriptCaseUrl(PageDirectory& pages, const std::string& page, bool in_sub_frame);

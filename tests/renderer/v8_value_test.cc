@@ -7,6 +7,7 @@
 
 #include "cef_v8.h"
 #include "entered_context.h"
+#include "gobject_weak_ptr.h"
 #include "v8_context.h"
 
 namespace {
@@ -67,6 +68,9 @@ TEST_F(ScriptValues, ClassifiesMadeAndScriptValues) {
       {"script array", Eval("[1, 2, 3]"), ".......11.."},
       {"script function", Eval("(function named() {})"), ".......1.1."},
       {"script date", Eval("new Date(0)"), ".......1..1"},
+      {"script symbol", Eval("Symbol('s')"), "..........."},
+      {"script bigint", Eval("10n"), "..........."},
+      {"script object bigint", Eval("Object(10n)"), ".......1..."},
   };
   for (const Kinds& row : rows) {
     ASSERT_TRUE(row.value) << row.what;
@@ -76,6 +80,46 @@ TEST_F(ScriptValues, ClassifiesMadeAndScriptValues) {
   EXPECT_EQ(Eval("'t\\u00e9xt'")->GetStringValue().ToString(), "t\xc3\xa9xt");
   EXPECT_EQ(Eval("[1, 2, 3]")->GetArrayLength(), 3);
   EXPECT_EQ(CefV8Value::CreateArray(8)->GetArrayLength(), 8);
+}
+
+// Symbols and bigints are neither objects nor anything else the API names, and go back to script
+// as they came.
+TEST_F(ScriptValues, OtherPrimitivesGoBackUnchanged) {
+  CefRefPtr<CefV8Value> symbol = Eval("Symbol.iterator");
+  CefRefPtr<CefV8Value> bigint = Eval("2n ** 70n");
+  for (CefRefPtr<CefV8Value> value : {symbol, bigint}) {
+    EXPECT_FALSE(value->HasValue("toString"));
+    EXPECT_FALSE(value->GetValue("toString"));
+    EXPECT_FALSE(value->SetValue("p", CefV8Value::CreateInt(1), V8_PROPERTY_ATTRIBUTE_NONE));
+    EXPECT_TRUE(value->GetStringValue().empty());
+    EXPECT_EQ(value->GetArrayLength(), 0);
+    EXPECT_FALSE(value->ExecuteFunction(nullptr, {}));
+  }
+  SetGlobal("symbol", symbol);
+  SetGlobal("bigint", bigint);
+  EXPECT_TRUE(Eval("symbol === Symbol.iterator && bigint === 2n ** 70n")->GetBoolValue());
+}
+
+// NUL, escapes and lone surrogates cross between script and native strings unchanged; a lone
+// surrogate becomes U+FFFD only on the way to UTF-8.
+TEST_F(ScriptValues, StringsCrossWhole) {
+  const std::u16string nul(u"a\0b", 3);
+  EXPECT_EQ(Eval("'a\\0b'")->GetStringValue().ToString16(), nul);
+  SetGlobal("made", CefV8Value::CreateString(CefString(nul)));
+  EXPECT_TRUE(Eval("made === 'a\\0b'")->GetBoolValue());
+
+  // A lone surrogate sends the whole string down the path that decodes JSON escapes.
+  const std::string escapes = R"( "\\\b\f\n\r\t\u0001/\0\u00e9\uD83D\uDE00)";
+  const std::u16string lone = u"x" + std::u16string(1, 0xD800) + u" \"\\\b\f\n\r\t\x01/" +
+                              std::u16string(1, 0) + u"\u00e9\U0001F600" +
+                              std::u16string(1, 0xDC00);
+  CefRefPtr<CefV8Value> from_script = Eval("'x\\uD800" + escapes + "\\uDC00'");
+  EXPECT_EQ(from_script->GetStringValue().ToString16(), lone);
+  EXPECT_EQ(from_script->GetStringValue().ToString(),
+            "x\xEF\xBF\xBD \"\\\b\f\n\r\t\x01/" + std::string(1, '\0') +
+                "\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD");
+  SetGlobal("lone", CefV8Value::CreateString(CefString(lone)));
+  EXPECT_TRUE(Eval("lone === 'x\\uFFFD" + escapes + "\\uFFFD'")->GetBoolValue());
 }
 
 TEST_F(ScriptValues, DatesTravelBothWays) {
@@ -117,6 +161,32 @@ TEST_F(ScriptValues, PropertyAttributesHold) {
               row.expected)
         << row.attribute;
   }
+}
+
+// A read that throws (a getter, a proxy trap) answers false or null, leaves its exception on the
+// value until the next call through it, and the context clean.
+TEST_F(ScriptValues, ReadsThatThrowLeaveTheirException) {
+  CefRefPtr<CefV8Value> object = Eval(
+      "new Proxy({a: 1, get g() { throw new Error('getter'); }}, {has(target, key) {"
+      " if (key === 'x') throw new Error('trap'); return key in target; }})");
+  EXPECT_TRUE(object->HasValue("a"));
+  EXPECT_FALSE(object->HasException());
+  EXPECT_FALSE(object->HasValue("x"));
+  ASSERT_TRUE(object->HasException());
+  EXPECT_EQ(object->GetException()->GetMessage().ToString(), "trap");
+  EXPECT_FALSE(object->HasValue("b"));
+  EXPECT_FALSE(object->HasException());
+  EXPECT_TRUE(object->HasValue("g"));
+  EXPECT_FALSE(object->GetValue("g"));
+  ASSERT_TRUE(object->HasException());
+  EXPECT_EQ(object->GetException()->GetMessage().ToString(), "getter");
+  EXPECT_EQ(object->GetValue("a")->GetIntValue(), 1);
+  EXPECT_FALSE(object->HasException());
+  EXPECT_EQ(Eval("1")->GetIntValue(), 1);
+  // Names are compared whole.
+  CefRefPtr<CefV8Value> named = Eval("({'a\\0b': 1})");
+  EXPECT_TRUE(named->HasValue(CefString(std::u16string(u"a\0b", 3))));
+  EXPECT_FALSE(named->HasValue("a"));
 }
 
 class RecordingAccessor : public CefV8Accessor {
@@ -257,6 +327,21 @@ TEST_F(ScriptValues, NativeFunctionsAnswerAndThrow) {
   EXPECT_EQ(handler->current_context_seen.get(), static_cast<CefV8Context*>(context_.get()));
 }
 
+// A handler's exception text reaches script whole, as an Error, with or without NUL.
+TEST_F(ScriptValues, ThrownTextsKeepTheirNul) {
+  CefRefPtr<RecordingHandler> handler(new RecordingHandler());
+  SetGlobal("fn", CefV8Value::CreateFunction("fn", handler.get()));
+  const char kThrow[] =
+      "(text => { try { fn(text); } catch (e) { return e instanceof Error && e.message; } })";
+  for (const std::u16string& text :
+       {std::u16string(u"plain"), std::u16string(u"nul\0inside\0", 11), std::u16string(1, 0)}) {
+    CefRefPtr<CefV8Value> thrown = Eval(kThrow)->ExecuteFunction(
+        nullptr, {CefV8Value::CreateString(CefString(text))});
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(thrown->GetStringValue().ToString16(), text);
+  }
+}
+
 TEST_F(ScriptValues, ScriptFunctionsRunWithTheirReceiver) {
   CefRefPtr<CefV8Value> function = Eval("(function (a) { return (this && this.tag) + a; })");
   CefRefPtr<CefV8Value> receiver = CefV8Value::CreateObject(nullptr);
@@ -284,6 +369,47 @@ TEST_F(ScriptValues, EvalReportsWhatWasThrown) {
   EXPECT_TRUE(context_->Eval("var i = 0;", result, exception));
   EXPECT_FALSE(exception);
   EXPECT_EQ(Eval("i")->GetIntValue(), 0);
+}
+
+// A frame's function and accessor object, kept by another frame of the same page (a context on
+// the same virtual machine) after the frame's context was released, or after it is gone too.
+TEST_F(ScriptValues, FunctionsAndAccessorsOfAReleasedContextThrow) {
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "context gone" : "context released");
+    CefRefPtr<RecordingHandler> handler(new RecordingHandler());
+    CefRefPtr<RecordingAccessor> accessor(new RecordingAccessor());
+    CefRefPtr<ContextImpl> frame(new ContextImpl(
+        jsc_context_new_with_virtual_machine(jsc_context_get_virtual_machine(context_->script())),
+        nullptr));
+    engine::GObjectWeakPtr<JSCContext> frame_script(frame->script());
+    ASSERT_TRUE(frame->Enter());
+    {
+      CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
+      ASSERT_TRUE(object->SetValue("name", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+      SetGlobal("kept", object);
+      SetGlobal("fn", CefV8Value::CreateFunction("fn", handler.get()));
+    }
+    ASSERT_TRUE(frame->Exit());
+    const char kCalls[] =
+        "[fn, () => kept.name, () => { kept.name = 2; }].map(call => {"
+        "  try { return String(call()); } catch (e) { return e.message; } }).join()";
+    EXPECT_EQ(Eval(kCalls)->GetStringValue().ToString(), "0,true,undefined");
+
+    frame->Invalidate();
+    if (gone) {
+      // Whatever the calls kept of the frame goes too.
+      handler->current_context_seen = nullptr;
+      accessor->stored = nullptr;
+      frame = nullptr;
+      EXPECT_FALSE(frame_script.Get());
+    }
+    EXPECT_EQ(Eval(kCalls)->GetStringValue().ToString(),
+              "Context released,Context released,Context released");
+    EXPECT_EQ(handler->calls, std::vector<std::string>{"fn() on object"});
+    EXPECT_EQ(accessor->calls, (std::vector<std::string>{"get name on object", "set name"}));
+    // The calling context is left clean.
+    EXPECT_EQ(Eval("1")->GetIntValue(), 1);
+  }
 }
 
 TEST_F(ScriptValues, ExitOnlyLeavesTheInnermostContext) {

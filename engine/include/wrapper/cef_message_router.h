@@ -9,8 +9,15 @@
 //                4 string error message on failure. A non-persistent query ends with its reply.
 //   "<cancel>Msg" renderer to browser: 0 int context id, 1 int request id, or -1 when every
 //                pending query of the context ends because the context was released.
-// "<query>" and "<cancel>" are the configured function names. Context ids count from 1 per
-// renderer process; request ids count from 1 per renderer process and are never 0.
+// "<query>" and "<cancel>" are the configured function names. Context ids and request ids each
+// count from 1 per renderer process up to INT_MAX, then start again from 1, skipping ids still in
+// use (a live context's, a pending query's): they are never 0 or negative, and never name two
+// live things at once.
+//
+// A request larger than a process message may carry (more than 16 MiB of UTF-8) is not sent:
+// the query function still returns the query's id, and on a later main-loop turn, unless the page
+// cancelled the query or its context was released meanwhile, onFailure is called with error code
+// 413 and the message "Request too large". Cancelling such a query sends no cancel message.
 #pragma once
 
 #include "cef_base.h"
