@@ -49,10 +49,19 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
   const CefRect rect = QueryViewRect();
   view_ = std::make_unique<OffscreenView>(context, rect.width, rect.height, FrameRate(settings),
                                           this);
-  view_->Load(url.ToString());
+  queries_ = std::make_unique<QueryRouter>(
+      [this](CefRefPtr<CefProcessMessage> reply) { SendProcessMessage(PID_RENDERER, reply); },
+      calls_);
+  events_ = std::make_unique<PageEvents>(
+      view_->web_view(), calls_,
+      PageEvents::Hooks{[this] { queries_->CancelAll(); },
+                        [this](const std::string& uri) { Load(uri); }});
+  Load(url.ToString());
 }
 
 void BrowserImpl::Close() {
+  events_.reset();
+  queries_.reset();
   view_.reset();
   client_ = nullptr;
 }
@@ -62,7 +71,14 @@ CefRefPtr<CefFrame> BrowserImpl::GetMainFrame() { return new MainFrame(this); }
 void BrowserImpl::LoadURL(const CefString& url) {
   if (!view_ || muted_) return;
   ScopedEngineContext scope;
-  view_->Load(url.ToString());
+  Load(url.ToString());
+}
+
+void BrowserImpl::Load(const std::string& uri) {
+  // A page waiting in a dialog would hold the navigation up.
+  events_->CloseDialog();
+  events_->LoadRequested(uri.empty() ? "about:blank" : uri);
+  view_->Load(uri);
 }
 
 void BrowserImpl::WasResized() {
@@ -92,6 +108,12 @@ void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
   handler->OnPaint(this, PET_VIEW, dirty, pixels, width, height);
 }
 
+void BrowserImpl::OnRendererGone(WebKitWebProcessTerminationReason reason) {
+  if (muted_) return;
+  events_->RendererGone(reason);
+  queries_->CancelAll();
+}
+
 bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
                                      CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || !view_ || muted_) return false;
@@ -114,6 +136,9 @@ void BrowserImpl::OnUserMessage(WebKitUserMessage* user_message) {
     return;
   }
   if (!client_ || muted_) return;
+  // The engine hears the page's queries and notices; the client receives every message too.
+  queries_->OnMessage(*message);
+  events_->OnRendererMessage(name, *message->GetArgumentList());
   CefRefPtr<BrowserImpl> keep_alive(this);
   CefRefPtr<CefClient> client = client_;
   client->OnProcessMessageReceived(this, PID_RENDERER, message);

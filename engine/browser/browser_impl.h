@@ -5,6 +5,9 @@
 
 #include "cef_browser.h"
 #include "offscreen_view.h"
+#include "page_events.h"
+#include "page_handlers.h"
+#include "query_router.h"
 
 namespace engine {
 
@@ -33,10 +36,20 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   void LoadURL(const CefString& url);
   // The view's input, or null once the browser is muted or closed.
   ViewInput* input() { return view_ && !muted_ ? &view_->input() : nullptr; }
+  // The page's events and queries, or null once the browser is muted or closed.
+  PageEvents* events() { return view_ && !muted_ ? events_.get() : nullptr; }
+  QueryRouter* queries() { return view_ && !muted_ ? queries_.get() : nullptr; }
+  // Hands what the page did to the host's handlers; see PageCalls::Deliver.
+  template <class Stopped>
+  void DeliverPageCalls(Stopped stopped) {
+    if (!muted_) calls_.Deliver([&] { return muted_ || stopped(); });
+  }
 
  private:
   void OnFrame(const void* pixels, int width, int height) override;
   void OnUserMessage(WebKitUserMessage* message) override;
+  void OnRendererGone(WebKitWebProcessTerminationReason reason) override;
+  void Load(const std::string& uri);
   // Asks the client's render handler; an empty rectangle when there is none.
   CefRect QueryViewRect();
   // The render handler frames go to: null once the browser is muted or closed.
@@ -45,6 +58,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   const int identifier_;
   CefRefPtr<CefClient> client_;
   std::unique_ptr<OffscreenView> view_;
+  PageCalls calls_;
+  std::unique_ptr<QueryRouter> queries_;
+  std::unique_ptr<PageEvents> events_;  // declared after the view: goes first
   bool muted_ = false;
   CEF_IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

@@ -123,6 +123,14 @@ void Engine::Mute() {
   for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Mute();
 }
 
+void Engine::DeliverPageCalls() {
+  const auto stopped = [this] { return Running().get() != this; };
+  for (std::size_t i = 0; i < browsers_.size() && !stopped(); ++i) {
+    const CefRefPtr<BrowserImpl> browser = browsers_[i];
+    browser->DeliverPageCalls(stopped);
+  }
+}
+
 CefRefPtr<CefBrowser> Engine::CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,
                                             const CefBrowserSettings& settings) {
   CefRefPtr<BrowserImpl> browser(new BrowserImpl(std::move(client), next_browser_id_++));
@@ -157,6 +165,7 @@ void CefDoMessageLoopWork() {
                   g_main_context_iteration(engine::EngineMainContext(), FALSE);
        ++i) {
   }
+  if (engine::Stopping().empty()) engine::Running()->DeliverPageCalls();
   --engine::work_depth;
   engine::FinishStops();
 }

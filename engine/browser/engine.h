@@ -21,6 +21,8 @@ class Engine {
   BrowserImpl* FirstBrowser() { return browsers_.empty() ? nullptr : browsers_.front().get(); }
   // The engine is stopping: no browser calls its client any more.
   void Mute();
+  // Hands what every browser's page did to the host's handlers, until one of them stops the engine.
+  void DeliverPageCalls();
 
   Engine();
   // Closes every browser and lets go of the web context; the engine's processes then exit.

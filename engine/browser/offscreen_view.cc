@@ -5,7 +5,7 @@
 #include <wpe/unstable/fdo-shm.h>
 
 #include "frame_layout.h"
-#include "input_scripts.h"
+#include "page_scripts.h"
 #include "log.h"
 #include "message_codec.h"
 
@@ -56,7 +56,7 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
         delete link;
       },
       link_);
-  GObjectPtr<WebKitUserContentManager> scripts(NewInputContentManager());
+  GObjectPtr<WebKitUserContentManager> scripts(NewPageContentManager());
   web_view_.reset(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", view_backend,
                                                "web-context", context, "user-content-manager",
                                                scripts.get(), nullptr)));
@@ -173,6 +173,7 @@ void OffscreenView::DeliverKeptFrame() {
 void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                          gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
+  view->delegate_->OnRendererGone(reason);
   // Ended by this view, to load the page the host asked for.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
     view->LoadPage();

@@ -28,6 +28,8 @@ class OffscreenView {
     virtual void OnFrame(const void* pixels, int width, int height) = 0;
     // A message from page-side code; the view does not keep it.
     virtual void OnUserMessage(WebKitUserMessage* message) = 0;
+    // The page's renderer ended; the view loads the page again unless it gave up on it.
+    virtual void OnRendererGone(WebKitWebProcessTerminationReason reason) = 0;
 
    protected:
     ~Delegate() = default;

@@ -39,6 +39,7 @@ class RenderProcess {
   static void WindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame,
                                   gpointer);
   static gboolean UserMessageReceived(WebKitWebPage* page, WebKitUserMessage* message, gpointer);
+  static void ConsoleMessageSent(WebKitWebPage* page, WebKitConsoleMessage* message, gpointer);
 
   CefRefPtr<RenderBrowser> Browser(std::uint64_t page_id);
   void FocusChanged(std::uint64_t page_id, std::uint64_t frame_id, bool has_node, bool editable);

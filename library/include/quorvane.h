@@ -84,6 +84,75 @@ QUORV_EXPORT void QUORV_TextInput(const char* text);
 /* The view starts focused. 0 blurs the page's window (blur fires, the caret stops); 1 restores. */
 QUORV_EXPORT void QUORV_SetFocus(int32_t focused);
 
+/* ---- Talking to the page ------------------------------------------------------------------
+ *
+ * Callbacks run on the host's thread, inside QUORV_Update, with the `user` pointer given when
+ * they were set; their strings are UTF-8, valid during the call. A callback may call any QUORV_
+ * function, QUORV_Shutdown included. The QUORV_Set...Callback calls work at any time, before the
+ * first start too, and stay in force across restarts until replaced (NULL removes). The other
+ * calls do nothing without a browser. */
+
+/* A page script's cefQuery({request, persistent, onSuccess, onFailure}), from any frame. `query`
+ * is unique in the process, from 1. `request` is untrusted text from the page. A request holding
+ * a NUL character fails at once in the page (error 400, "Request contains a NUL character") and
+ * never arrives here; one over 16 MiB fails at once with 413, "Request too large". At most 1024
+ * queries are pending at once: a page's next one fails at once with 429, "Too many pending
+ * queries". Without a callback, queries stay pending. */
+typedef void (*QUORV_QueryCallback)(int64_t query, const char* request, int32_t persistent,
+                                    void* user);
+QUORV_EXPORT void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user);
+
+/* Runs the query's onSuccess(response) (NULL is ""). A non-persistent query ends with its answer;
+ * a persistent one takes any number of successes and ends with a failure or a cancel. Answers to
+ * unknown, ended or cancelled queries do nothing. A response over 16 MiB ends the query with
+ * onFailure(413, "Response too large"). */
+QUORV_EXPORT void QUORV_QuerySuccess(int64_t query, const char* response);
+/* Runs the query's onFailure(error_code, error_message) (NULL is "") and ends it. */
+QUORV_EXPORT void QUORV_QueryFailure(int64_t query, int32_t error_code, const char* error_message);
+
+enum {
+  QUORV_EVENT_LOAD_STARTED = 1,   /* value 0, text: URL */
+  QUORV_EVENT_LOAD_FINISHED,      /* value: HTTP status or 0, text: URL */
+  QUORV_EVENT_LOAD_FAILED,        /* value: error code, text: message (a load given up for
+                                     another is not reported) */
+  QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included) */
+  QUORV_EVENT_TITLE_CHANGED,      /* text: title */
+  QUORV_EVENT_FOCUS_EDITABLE,     /* value 1 or 0: focus moved to or from an element that takes
+                                     text; open the host's text input on 1 */
+  QUORV_EVENT_CURSOR,             /* text: "default", "pointer" or "text", from what lies under
+                                     the pointer (links, editable text); no other cursors */
+  QUORV_EVENT_CONSOLE,            /* value: 0 log, 1 warning, 2 error; text: message (cut to
+                                     64 KiB), from every frame */
+  QUORV_EVENT_QUERY_CANCELED,     /* value: query; the page cancelled it, navigated, removed its
+                                     frame or lost its renderer */
+  QUORV_EVENT_SCRIPT_RESULT,      /* value: script id, text: JSON of the completion value */
+  QUORV_EVENT_SCRIPT_ERROR,       /* value: script id, text: message */
+  QUORV_EVENT_DIALOG,             /* value: 1 alert, 2 confirm (a page's question before it
+                                     unloads too), 3 prompt; text: message */
+  QUORV_EVENT_NEW_WINDOW,         /* text: URL the page tried to open; the view goes there */
+  QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
+                                     library (it stopped responding) */
+};
+/* Page events arrive in order; beyond 4096 waiting in one pump, further ones are dropped (a page
+ * flooding its console cannot grow the host's memory). */
+typedef void (*QUORV_EventCallback)(int32_t event, int64_t value, const char* text, void* user);
+QUORV_EXPORT void QUORV_SetEventCallback(QUORV_EventCallback callback, void* user);
+
+/* Runs `script` (UTF-8) in the main frame, like page script, and returns its id (from 1; 0 when
+ * no browser runs or the script is NULL or not UTF-8). The completion value arrives as
+ * QUORV_EVENT_SCRIPT_RESULT with its JSON (a promise is awaited; undefined gives "null"), or
+ * QUORV_EVENT_SCRIPT_ERROR with the exception's message; a value JSON cannot represent (a
+ * function, a symbol, a bigint, a DOM node, a cyclic object) is an error that says so. */
+QUORV_EXPORT int64_t QUORV_EvaluateScript(const char* script);
+
+/* With an event callback set, alert, confirm, prompt and a page's question before it unloads
+ * raise QUORV_EVENT_DIALOG and the page's script waits for this answer: `accept` for confirm,
+ * and a prompt returns `text` (NULL or invalid UTF-8 is "") when accepted, null otherwise.
+ * QUORV_LoadURL, a renderer crash and QUORV_Shutdown close an open dialog unanswered. Without an
+ * event callback the defaults apply: alert returns, confirm is false, prompt is null. One dialog
+ * is open at a time; an answer with none open does nothing. */
+QUORV_EXPORT void QUORV_AnswerDialog(int32_t accept, const char* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,4 +1,4 @@
-#include "input_scripts.h"
+#include "page_scripts.h"
 
 namespace engine {
 namespace {
@@ -81,6 +81,24 @@ constexpr char kPageScript[] = R"JS(
     if (event.isTrusted) down.delete(event.code || event.key);
   }, true);
   addEventListener('blur', event => { if (event.target === window) down.clear(); });
+
+  const relay = window.webkit && webkit.messageHandlers && webkit.messageHandlers.quorvaneConsole;
+  if (!relay) return;
+  const post = relay.postMessage.bind(relay);
+  function text(value) {
+    try { return typeof value === 'string' ? value : String(value); } catch (e) { return '?'; }
+  }
+  const levels = { log: 0, info: 0, debug: 0, warn: 1, error: 2 };
+  for (const name of Object.keys(levels)) {
+    const original = console[name];
+    console[name] = function (...values) {
+      post([levels[name], values.map(text).join(' ')]);
+      return original.apply(this, values);
+    };
+  }
+  addEventListener('error', event => {
+    if (event.isTrusted && event.message) post([2, event.message]);
+  });
 })();
 )JS";
 
@@ -98,8 +116,9 @@ void AddScript(WebKitUserContentManager* manager, const char* source, const char
 
 }  // namespace
 
-WebKitUserContentManager* NewInputContentManager() {
+WebKitUserContentManager* NewPageContentManager() {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler(manager, kConsoleHandler);
   AddScript(manager, kGuardScript, kGuardWorld);
   AddScript(manager, kPageScript, nullptr);
   return manager;

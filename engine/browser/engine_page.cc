@@ -1,0 +1,42 @@
+#include "engine_page.h"
+
+#include <glib.h>
+
+#include "engine.h"
+#include "engine_context.h"
+
+namespace engine {
+namespace {
+
+BrowserImpl* RunningBrowser() {
+  Engine* running = Engine::Get();
+  return running ? running->FirstBrowser() : nullptr;
+}
+
+}  // namespace
+
+void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string& text) {
+  BrowserImpl* browser = RunningBrowser();
+  QueryRouter* queries = browser ? browser->queries() : nullptr;
+  if (!queries) return;
+  ScopedEngineContext scope;
+  queries->Answer(id, success, code, text);
+}
+
+std::int64_t EvaluatePageScript(const std::string& script) {
+  BrowserImpl* browser = RunningBrowser();
+  PageEvents* events = browser ? browser->events() : nullptr;
+  if (!events || !g_utf8_validate(script.data(), gssize(script.size()), nullptr)) return 0;
+  ScopedEngineContext scope;
+  return events->Evaluate(script);
+}
+
+void AnswerScriptDialog(bool accept, const std::string& text) {
+  BrowserImpl* browser = RunningBrowser();
+  PageEvents* events = browser ? browser->events() : nullptr;
+  if (!events) return;
+  ScopedEngineContext scope;
+  events->AnswerDialog(accept, g_utf8_validate(text.data(), gssize(text.size()), nullptr) ? text : "");
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include "query_router.h"
+
+#include "message_codec.h"
+
+namespace engine {
+namespace {
+
+// The renderer side's message names and its marker for "every query of the context".
+constexpr char kQueryMessage[] = "cefQueryMsg";
+constexpr char kCancelMessage[] = "cefQueryCancelMsg";
+constexpr int kAllRequests = -1;
+
+std::int64_t next_query_id = 1;
+
+}  // namespace
+
+QueryRouter::QueryRouter(std::function<void(CefRefPtr<CefProcessMessage>)> send, PageCalls& calls)
+    : send_(std::move(send)), calls_(calls) {}
+
+bool QueryRouter::OnMessage(CefProcessMessage& message) {
+  const CefString name = message.GetName();
+  CefListValue& arguments = *message.GetArgumentList();
+  if (name == kQueryMessage) {
+    NewQuery(arguments);
+  } else if (name == kCancelMessage) {
+    if (arguments.GetType(0) == VTYPE_INT && arguments.GetType(1) == VTYPE_INT) {
+      PageCancelled(arguments.GetInt(0), arguments.GetInt(1));
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void QueryRouter::NewQuery(CefListValue& arguments) {
+  if (arguments.GetSize() != 4 || arguments.GetType(0) != VTYPE_INT ||
+      arguments.GetType(1) != VTYPE_INT || arguments.GetType(2) != VTYPE_STRING ||
+      arguments.GetType(3) != VTYPE_BOOL) {
+    return;
+  }
+  const int context_id = arguments.GetInt(0);
+  const int request_id = arguments.GetInt(1);
+  // Without a handler the query stays pending in the page, as if nobody listened.
+  if (!HasPageQueryHandler()) return;
+  if (pending_.size() >= kMaxPending) {
+    Reply(context_id, request_id, false, kTooManyCode, kTooManyMessage);
+    return;
+  }
+  const std::int64_t id = next_query_id++;
+  const bool persistent = arguments.GetBool(3);
+  pending_[id] = Pending{context_id, request_id, persistent};
+  calls_.Add(PageQuery{id, arguments.GetString(2).ToString(), persistent});
+}
+
+void QueryRouter::PageCancelled(int context_id, int request_id) {
+  for (auto query = pending_.begin(); query != pending_.end();) {
+    const Pending& pending = query->second;
+    if (pending.context_id == context_id &&
+        (request_id == kAllRequests || pending.request_id == request_id)) {
+      calls_.Add(PageEvent{PageEventType::kQueryCanceled, query->first, {}});
+      query = pending_.erase(query);
+    } else {
+      ++query;
+    }
+  }
+}
+
+void QueryRouter::CancelAll() {
+  for (const auto& query : pending_) {
+    calls_.Add(PageEvent{PageEventType::kQueryCanceled, query.first, {}});
+  }
+  pending_.clear();
+}
+
+void QueryRouter::Answer(std::int64_t id, bool success, int code, const std::string& text) {
+  const auto query = pending_.find(id);
+  if (query == pending_.end()) return;
+  const Pending pending = query->second;
+  const bool too_large = text.size() > kMaxTextBytes;
+  if (too_large || !success || !pending.persistent) pending_.erase(query);
+  if (too_large) {
+    Reply(pending.context_id, pending.request_id, false, kTooLargeCode, kTooLargeMessage);
+  } else {
+    Reply(pending.context_id, pending.request_id, success, code, text);
+  }
+}
+
+void QueryRouter::Reply(int context_id, int request_id, bool success, int code,
+                        const std::string& text) {
+  CefRefPtr<CefProcessMessage> reply = CefProcessMessage::Create(kQueryMessage);
+  CefRefPtr<CefListValue> arguments = reply->GetArgumentList();
+  arguments->SetInt(0, context_id);
+  arguments->SetInt(1, request_id);
+  arguments->SetBool(2, success);
+  if (success) {
+    arguments->SetString(3, text);
+  } else {
+    arguments->SetInt(3, code);
+    arguments->SetString(4, text);
+  }
+  send_(reply);
+}
+
+}  // namespace engine

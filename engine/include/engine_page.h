@@ -1,0 +1,67 @@
+// The host and the page of the running engine's browser talking beyond frames: page script's
+// queries (cefQuery), page events, script run in the page, and script dialogs.
+//
+// Handlers are process-wide: they may be set while no engine runs and stay in force across
+// restarts until replaced (an empty function removes one). They run on the engine's thread,
+// inside CefDoMessageLoopWork, and may call anything, CefShutdown included.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// A query of page script. Ids are unique for the life of the process and count from 1.
+struct PageQuery {
+  std::int64_t id;
+  std::string request;  // untrusted text from the page, valid UTF-8; may hold NUL
+  bool persistent;
+};
+
+// Without a handler, queries stay pending in the page.
+void SetPageQueryHandler(std::function<void(const PageQuery&)> handler);
+
+// Answers a pending query: success with `text`, or failure with `code` and `text`. A success
+// keeps a persistent query pending; anything else ends it. Nothing happens for an id that is not
+// pending. A text over the bound of a process message ends the query with failure 413,
+// "Response too large".
+void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string& text);
+
+// What the page did. The numbers are libQuorvane's QUORV_EVENT_* values.
+enum class PageEventType : std::int32_t {
+  kLoadStarted = 1,   // value 0, text: URL
+  kLoadFinished,      // value: HTTP status or 0, text: URL
+  kLoadFailed,        // value: error code, text: message
+  kUrlChanged,        // text: URL
+  kTitleChanged,      // text: title
+  kFocusEditable,     // value 1 or 0
+  kCursor,            // text: "default", "pointer" or "text"
+  kConsole,           // value: 0 log, 1 warning, 2 error; text: message
+  kQueryCanceled,     // value: query id
+  kScriptResult,      // value: script id, text: JSON
+  kScriptError,       // value: script id, text: message
+  kDialog,            // value: 1 alert, 2 confirm, 3 prompt; text: message
+  kNewWindow,         // text: URL
+  kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
+};
+
+struct PageEvent {
+  PageEventType type;
+  std::int64_t value;
+  std::string text;
+};
+
+// With a handler set, script dialogs wait for AnswerScriptDialog; without one, the engine's
+// defaults answer them (alert returns, confirm is false, prompt is null).
+void SetPageEventHandler(std::function<void(const PageEvent&)> handler);
+
+// Runs `script` in the main frame's page world; its result arrives as kScriptResult or
+// kScriptError with the returned id. 0, and nothing runs, without a browser.
+std::int64_t EvaluatePageScript(const std::string& script);
+
+// Answers the open script dialog: `accept` for confirm, `text` the prompt's answer. Nothing when
+// no dialog is open.
+void AnswerScriptDialog(bool accept, const std::string& text);
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+// Host and page talk: answering page queries, hearing page events, running script in the page and
+// answering its dialogs.
+#include <string>
+
+#include "engine_page.h"
+#include "engine_thread.h"
+#include "quorvane.h"
+
+namespace {
+
+static_assert(QUORV_EVENT_LOAD_STARTED == int(engine::PageEventType::kLoadStarted) &&
+                  QUORV_EVENT_RENDERER_GONE == int(engine::PageEventType::kRendererGone),
+              "the event numbers are the engine's");
+
+constexpr int32_t kNulCode = 400;
+constexpr char kNulMessage[] = "Request contains a NUL character";
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+}  // namespace
+
+void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user) {
+  if (!engine::ClaimEngineThread("QUORV_SetQueryCallback")) return;
+  if (!callback) {
+    engine::SetPageQueryHandler(nullptr);
+    return;
+  }
+  engine::SetPageQueryHandler([callback, user](const engine::PageQuery& query) {
+    // A C string ends at the first NUL: such a request could only reach the host cut short.
+    if (query.request.find('\0') != std::string::npos) {
+      engine::AnswerPageQuery(query.id, false, kNulCode, kNulMessage);
+      return;
+    }
+    callback(query.id, query.request.c_str(), query.persistent ? 1 : 0, user);
+  });
+}
+
+void QUORV_QuerySuccess(int64_t query, const char* response) {
+  if (!engine::OnEngineThread("QUORV_QuerySuccess")) return;
+  engine::AnswerPageQuery(query, true, 0, Text(response));
+}
+
+void QUORV_QueryFailure(int64_t query, int32_t error_code, const char* error_message) {
+  if (!engine::OnEngineThread("QUORV_QueryFailure")) return;
+  engine::AnswerPageQuery(query, false, error_code, Text(error_message));
+}
+
+void QUORV_SetEventCallback(QUORV_EventCallback callback, void* user) {
+  if (!engine::ClaimEngineThread("QUORV_SetEventCallback")) return;
+  if (!callback) {
+    engine::SetPageEventHandler(nullptr);
+    return;
+  }
+  engine::SetPageEventHandler([callback, user](const engine::PageEvent& event) {
+    callback(int32_t(event.type), event.value, event.text.c_str(), user);
+  });
+}
+
+int64_t QUORV_EvaluateScript(const char* script) {
+  if (!engine::OnEngineThread("QUORV_EvaluateScript") || !script) return 0;
+  return engine::EvaluatePageScript(script);
+}
+
+void QUORV_AnswerDialog(int32_t accept, const char* text) {
+  if (!engine::OnEngineThread("QUORV_AnswerDialog")) return;
+  engine::AnswerScriptDialog(accept != 0, Text(text));
+}
