@@ -18,6 +18,12 @@ constexpr int kSizes[][2] = {{1280, 720}, {1920, 1080}};
 constexpr int kRepetitions = 9;
 constexpr char kConvertName[] = "ConvertBgraToRgba";
 constexpr char kMemcpyName[] = "Memcpy";
+// Conversion with the changed region, as the frame callback runs it: frames that alternate
+// between two versions differing in no pixel, in a 64x64 box, or in every pixel.
+constexpr char kUnchangedName[] = "ChangesNone";
+constexpr char kSmallChangeName[] = "ChangesSmallBox";
+constexpr char kFullChangeName[] = "ChangesEverywhere";
+constexpr int kBoxSide = 64;
 
 // A frame with varied bytes, so that no kernel can profit from uniform data.
 std::vector<std::uint8_t> MakeFrame(std::size_t bytes) {
@@ -45,6 +51,45 @@ void Convert(benchmark::State& state, std::size_t pixels) {
   });
 }
 
+// Alternates `first` and a copy of it changed by `change` as the incoming frame; the held frame is
+// the previous one converted, so every iteration after the first compares against its pair.
+template <class Change>
+void Changes(benchmark::State& state, int width, int height, Change change) {
+  const std::size_t pixels = std::size_t(width) * std::size_t(height);
+  const std::vector<std::uint8_t> first = MakeFrame(pixels * 4);
+  std::vector<std::uint8_t> second = first;
+  change(second, width);
+  std::vector<std::uint8_t> held(pixels * 4);
+  quorvane::ConvertBgraToRgba(first.data(), held.data(), pixels);
+  bool odd = true;
+  for (auto _ : state) {
+    const quorvane::PixelRect rect = quorvane::ConvertBgraToRgbaChanges(
+        (odd ? second : first).data(), held.data(), width, height);
+    benchmark::DoNotOptimize(rect);
+    benchmark::ClobberMemory();
+    odd = !odd;
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(pixels * 4));
+}
+
+void Unchanged(benchmark::State& state, int width, int height) {
+  Changes(state, width, height, [](std::vector<std::uint8_t>&, int) {});
+}
+
+void SmallChange(benchmark::State& state, int width, int height) {
+  Changes(state, width, height, [](std::vector<std::uint8_t>& frame, int row_pixels) {
+    for (int y = 100; y < 100 + kBoxSide; ++y) {
+      for (int x = 200; x < 200 + kBoxSide; ++x) frame[(std::size_t(y) * row_pixels + x) * 4] ^= 0xFF;
+    }
+  });
+}
+
+void FullChange(benchmark::State& state, int width, int height) {
+  Changes(state, width, height, [](std::vector<std::uint8_t>& frame, int) {
+    for (std::size_t i = 0; i < frame.size(); i += 4) frame[i] ^= 0xFF;
+  });
+}
+
 void Memcpy(benchmark::State& state, std::size_t pixels) {
   RunFrames(state, pixels, [](const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
     std::memcpy(out, in, count * 4);
@@ -61,10 +106,17 @@ void RegisterFrameSizes() {
           ->Repetitions(kRepetitions)
           ->DisplayAggregatesOnly(true);
     }
+    for (const auto& [name, function] : {std::pair{kUnchangedName, &Unchanged},
+                                         std::pair{kSmallChangeName, &SmallChange},
+                                         std::pair{kFullChangeName, &FullChange}}) {
+      benchmark::RegisterBenchmark((name + suffix).c_str(), function, size[0], size[1])
+          ->Repetitions(kRepetitions)
+          ->DisplayAggregatesOnly(true);
+    }
   }
 }
 
-// Prints the usual table, then conversion time over copy time for each frame size.
+// Prints the usual table, then each operation's time over the copy's for each frame size.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -75,28 +127,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
       const std::string& name = run.run_name.function_name;
       const std::size_t slash = name.find('/');
-      auto& times = times_[name.substr(slash + 1)];
       // CPU time, since time the machine gives to other work is no part of either operation.
-      (name.compare(0, slash, kMemcpyName) == 0 ? times.second : times.first) =
-          run.GetAdjustedCPUTime();
+      times_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
-    out << "\nconversion / memcpy, median CPU time per frame (goal: at most 1.10)\n";
+    out << "\nover memcpy, median CPU time per frame (goals: conversion at most 1.10, with the "
+           "changed region at most 1.20)\n";
     for (const auto& [size, times] : times_) {
-      if (times.first <= 0 || times.second <= 0) continue;
-      char line[96];
-      std::snprintf(line, sizeof line, "  %-12s %.2fx\n", size.c_str(), times.first / times.second);
-      out << line;
+      const auto copy = times.find(kMemcpyName);
+      if (copy == times.end() || copy->second <= 0) continue;
+      for (const auto& [operation, time] : times) {
+        if (operation == kMemcpyName) continue;
+        char line[128];
+        std::snprintf(line, sizeof line, "  %-12s %-20s %.2fx\n", size.c_str(), operation.c_str(),
+                      time / copy->second);
+        out << line;
+      }
     }
   }
 
  private:
-  // Per frame size: (conversion, memcpy) time per frame.
-  std::map<std::string, std::pair<double, double>> times_;
+  // Per frame size, per operation: time per frame.
+  std::map<std::string, std::map<std::string, double>> times_;
 };
 
 }  // namespace

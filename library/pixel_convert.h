@@ -10,4 +10,18 @@ namespace quorvane {
 // Uses the widest byte shuffle this processor has.
 void ConvertBgraToRgba(const std::uint8_t* bgra, std::uint8_t* rgba, std::size_t pixel_count);
 
+// A rectangle of pixels; empty when width or height is 0.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Converts a packed `width` x `height` frame from `bgra` into `rgba`, which holds the frame
+// converted before it, and returns the bounding box of the pixels that changed. Only changed
+// pixels are written, and the comparison rides along with the conversion.
+PixelRect ConvertBgraToRgbaChanges(const std::uint8_t* bgra, std::uint8_t* rgba, int width,
+                                   int height);
+
 }  // namespace quorvane

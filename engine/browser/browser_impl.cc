@@ -5,6 +5,7 @@
 
 #include "engine.h"
 #include "engine_context.h"
+#include "engine_settings.h"
 #include "log.h"
 #include "message_codec.h"
 
@@ -14,10 +15,11 @@ namespace {
 constexpr int kDefaultFrameRate = 30;
 constexpr int kMaxFrameRate = 60;
 
-// The browser's paint rate: its own setting, else the process-wide QUORVANE_FRAME_RATE,
-// else the default; always within 1 to 60.
+// The browser's paint rate: its own setting, else the "frame-rate" option, else the
+// process-wide QUORVANE_FRAME_RATE, else the default; always within 1 to 60.
 int FrameRate(const CefBrowserSettings& settings) {
   int rate = settings.windowless_frame_rate;
+  if (rate == 0) rate = Options().frame_rate;
   if (rate == 0) {
     const char* setting = std::getenv("QUORVANE_FRAME_RATE");
     rate = setting ? std::atoi(setting) : 0;
@@ -99,13 +101,25 @@ CefRect BrowserImpl::QueryViewRect() {
   return rect;
 }
 
+// The render handler is told the view's size: it gets frames only while they have that size.
+// The host's frame handler takes every frame, in device pixels.
 void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
-  CefRefPtr<CefRenderHandler> handler = RenderHandler();
-  if (!handler) return;
-  // Every frame is whole: the engine hands over complete buffers, not damaged parts.
-  const CefRenderHandler::RectList dirty = {CefRect(0, 0, width, height)};
+  if (!client_ || muted_) return;
   CefRefPtr<BrowserImpl> keep_alive(this);
-  handler->OnPaint(this, PET_VIEW, dirty, pixels, width, height);
+  if (Look().scale == 1) {
+    if (CefRefPtr<CefRenderHandler> handler = RenderHandler()) {
+      // Every frame is whole: the engine hands over complete buffers, not damaged parts.
+      const CefRenderHandler::RectList dirty = {CefRect(0, 0, width, height)};
+      handler->OnPaint(this, PET_VIEW, dirty, pixels, width, height);
+    }
+  }
+  if (!muted_) HandFrame(FramePixels{static_cast<const std::uint8_t*>(pixels), width, height});
+}
+
+void BrowserImpl::ApplyLook() {
+  if (!view_ || muted_) return;
+  view_->SetBackground(Look().background);
+  view_->SetScale(Look().scale);
 }
 
 void BrowserImpl::OnRendererGone(WebKitWebProcessTerminationReason reason) {

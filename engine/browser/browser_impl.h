@@ -34,6 +34,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   void WasResized() override;
 
   void LoadURL(const CefString& url);
+  // Gives the view the process-wide background and scale.
+  void ApplyLook();
   // The view's input, or null once the browser is muted or closed.
   ViewInput* input() { return view_ && !muted_ ? &view_->input() : nullptr; }
   // The page's events and queries, or null once the browser is muted or closed.

@@ -10,6 +10,7 @@
 #include "cef_app.h"
 #include "child_processes.h"
 #include "engine_context.h"
+#include "engine_settings.h"
 #include "helper_location.h"
 #include "log.h"
 
@@ -99,7 +100,36 @@ void FinishStops() {
 
 Engine* Engine::Get() { return Running().get(); }
 
-Engine::Engine() : context_(webkit_web_context_new_ephemeral()) {
+bool EngineBusy() { return Running() || !Stopping().empty(); }
+
+// The web context: kept in the profile directory when there is one this process could lock,
+// ephemeral otherwise; its web processes are ended past the memory limit.
+Engine::Engine() {
+  const EngineOptions& options = Options();
+  GObjectPtr<WebKitWebsiteDataManager> data;
+  const std::string& profile = options.profile_directory;
+  if (!profile.empty() && profile_.Acquire(profile)) {
+    const std::string cache = profile + "/cache";
+    data.reset(webkit_website_data_manager_new("base-data-directory", profile.c_str(),
+                                               "base-cache-directory", cache.c_str(), nullptr));
+  } else {
+    data.reset(webkit_website_data_manager_new_ephemeral());
+  }
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, options.renderer_memory_mib);
+  // Ended once over the limit, checked every second rather than WebKit's default 30.
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  context_.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager",
+                                                 data.get(), "memory-pressure-settings", memory,
+                                                 nullptr)));
+  webkit_memory_pressure_settings_free(memory);
+  if (profile_.held()) {
+    const std::string cookies = profile + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_web_context_get_cookie_manager(context_.get()), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
   g_signal_connect(context_.get(), "initialize-web-extensions",
                    G_CALLBACK(&Engine::InitializeWebExtensions), nullptr);
 }

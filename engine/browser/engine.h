@@ -7,8 +7,12 @@
 
 #include "browser_impl.h"
 #include "gobject_ptr.h"
+#include "profile_lock.h"
 
 namespace engine {
+
+// True while an engine runs or stops: start options may not change then.
+bool EngineBusy();
 
 class Engine {
  public:
@@ -34,6 +38,7 @@ class Engine {
   // Points every new web process at the renderer module and hands it its command line.
   static void InitializeWebExtensions(WebKitWebContext* context, gpointer);
 
+  ProfileLock profile_;
   GObjectPtr<WebKitWebContext> context_;
   // The engine keeps every browser open until it stops, whoever else lets go of it.
   std::vector<CefRefPtr<BrowserImpl>> browsers_;

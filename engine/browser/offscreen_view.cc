@@ -4,6 +4,9 @@
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 
+#include <cmath>
+
+#include "engine_settings.h"
 #include "frame_layout.h"
 #include "page_scripts.h"
 #include "log.h"
@@ -17,18 +20,19 @@ bool Deliverable(int width, int height) {
          height <= OffscreenView::kMaxSide;
 }
 
-struct Size {
-  int width;
-  int height;
-};
+}  // namespace
 
-// What the engine draws at: the asked size when frames of it can be delivered, else one pixel,
-// so that an empty or absurd size costs nothing.
-Size BackendSize(int width, int height) {
-  return Deliverable(width, height) ? Size{width, height} : Size{1, 1};
+OffscreenView::Size OffscreenView::FrameSize() const {
+  if (!Deliverable(width_, height_)) return Size{0, 0};
+  const Size device{int(std::floor(width_ * scale_)), int(std::floor(height_ * scale_))};
+  return Deliverable(device.width, device.height) ? device : Size{0, 0};
 }
 
-}  // namespace
+// What the engine draws at: the view's size when frames of it can be delivered, else one pixel,
+// so that an empty or absurd size costs nothing.
+OffscreenView::Size OffscreenView::BackendSize() const {
+  return FrameSize().width ? Size{width_, height_} : Size{1, 1};
+}
 
 OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
                              int frames_per_second, Delegate* delegate)
@@ -36,12 +40,13 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
       link_(new BackendLink{this, nullptr}),
       width_(width),
       height_(height),
+      scale_(Look().scale),
       pacer_(frames_per_second, [this] {
         wpe_view_backend_exportable_fdo_dispatch_frame_complete(link_->exportable);
       }) {
   static const wpe_view_backend_exportable_fdo_client client = {
       nullptr, nullptr, &OffscreenView::ExportShmBuffer, nullptr, nullptr};
-  const Size size = BackendSize(width, height);
+  const Size size = BackendSize();
   link_->exportable = wpe_view_backend_exportable_fdo_create(&client, link_, size.width, size.height);
   wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(link_->exportable);
   // A view that is not visible may throttle animation; this one is always on screen.
@@ -61,6 +66,14 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
                                                "web-context", context, "user-content-manager",
                                                scripts.get(), nullptr)));
   input_ = std::make_unique<ViewInput>(web_view_.get(), backend);
+  input_->SetScale(scale_);
+  if (!Options().user_agent.empty()) {
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(web_view_.get()),
+                                   Options().user_agent.c_str());
+  }
+  SetBackground(Look().background);
+  // WebKit hears the backend's scale only once the view is made.
+  wpe_view_backend_dispatch_set_device_scale_factor(backend, float(scale_));
   g_signal_connect(web_view_.get(), "notify::uri", G_CALLBACK(UriChanged), this);
   g_signal_connect(web_view_.get(), "notify::is-web-process-responsive",
                    G_CALLBACK(ResponsivenessChanged), this);
@@ -121,13 +134,32 @@ void OffscreenView::ResponsivenessChanged(WebKitWebView* web_view, GParamSpec*, 
 void OffscreenView::Resize(int width, int height) {
   width_ = width;
   height_ = height;
-  const Size size = BackendSize(width, height);
+  const Size size = BackendSize();
   wpe_view_backend_dispatch_set_size(
       wpe_view_backend_exportable_fdo_get_view_backend(link_->exportable), size.width, size.height);
-  // The engine draws nothing when the size it draws at did not change; the kept frame answers.
-  if (frame_width_ == width && frame_height_ == height) {
+  RedeliverIfUnchanged();
+}
+
+void OffscreenView::SetScale(double scale) {
+  scale_ = scale;
+  input_->SetScale(scale);
+  wpe_view_backend_dispatch_set_device_scale_factor(
+      wpe_view_backend_exportable_fdo_get_view_backend(link_->exportable), float(scale));
+  RedeliverIfUnchanged();
+}
+
+// The engine draws nothing when what it draws at did not change; the kept frame answers.
+void OffscreenView::RedeliverIfUnchanged() {
+  const Size size = FrameSize();
+  if (size.width && frame_width_ == size.width && frame_height_ == size.height) {
     redeliver_.Start(0, [this] { DeliverKeptFrame(); });
   }
+}
+
+void OffscreenView::SetBackground(std::uint32_t rgba) {
+  WebKitColor color = {double(rgba >> 24) / 255, double((rgba >> 16) & 0xFF) / 255,
+                       double((rgba >> 8) & 0xFF) / 255, double(rgba & 0xFF) / 255};
+  webkit_web_view_set_background_color(web_view_.get(), &color);
 }
 
 void OffscreenView::ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
@@ -152,9 +184,8 @@ bool OffscreenView::TakeFrame(wpe_fdo_shm_exported_buffer* buffer) {
   }
   // A frame drawn before the last resize, or at a stand-in size, would make the receiver read
   // past its end or short of it.
-  if (frame.width != width_ || frame.height != height_ || !Deliverable(width_, height_)) {
-    return false;
-  }
+  const Size size = FrameSize();
+  if (!size.width || frame.width != size.width || frame.height != size.height) return false;
   wl_shm_buffer_begin_access(shm);
   frame.pixels = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
   PackFrame(frame, frame_);
@@ -165,8 +196,9 @@ bool OffscreenView::TakeFrame(wpe_fdo_shm_exported_buffer* buffer) {
 }
 
 void OffscreenView::DeliverKeptFrame() {
-  if (frame_width_ == width_ && frame_height_ == height_ && Deliverable(width_, height_)) {
-    delegate_->OnFrame(frame_.data(), width_, height_);
+  const Size size = FrameSize();
+  if (size.width && frame_width_ == size.width && frame_height_ == size.height) {
+    delegate_->OnFrame(frame_.data(), size.width, size.height);
   }
 }
 

@@ -23,8 +23,8 @@ class OffscreenView {
  public:
   class Delegate {
    public:
-    // A frame of exactly the size last set: width × height pixels, blue, green, red, alpha,
-    // rows packed. Valid only during the call.
+    // A frame of exactly the size last set, in device pixels: width × height pixels, blue,
+    // green, red, alpha, rows packed, colour premultiplied. Valid only during the call.
     virtual void OnFrame(const void* pixels, int width, int height) = 0;
     // A message from page-side code; the view does not keep it.
     virtual void OnUserMessage(WebKitUserMessage* message) = 0;
@@ -47,9 +47,13 @@ class OffscreenView {
 
   // Loads `uri`, ending the page's web process first when it no longer responds.
   void Load(const std::string& uri);
-  // Frames are delivered only at exactly this size and never while it is empty. A frame at the
-  // new size always follows, even when the engine sees nothing to redraw.
+  // Frames are delivered only at exactly this size (times the scale) and never while it is empty.
+  // A frame at the new size always follows, even when the engine sees nothing to redraw.
   void Resize(int width, int height);
+  // Device pixels per view pixel.
+  void SetScale(double scale);
+  // 0xRRGGBBAA.
+  void SetBackground(std::uint32_t rgba);
   WebKitWebView* web_view() const { return web_view_.get(); }
   ViewInput& input() { return *input_; }
 
@@ -62,6 +66,16 @@ class OffscreenView {
                                    gpointer data);
   static gboolean UserMessageReceived(WebKitWebView*, WebKitUserMessage* message, gpointer data);
 
+  struct Size {
+    int width;
+    int height;
+  };
+  // Frames' size in device pixels; empty when frames of the view's size cannot be delivered.
+  Size FrameSize() const;
+  // What the engine draws at, in view pixels.
+  Size BackendSize() const;
+  // Delivers the kept frame on the next turn when it still has the frames' size.
+  void RedeliverIfUnchanged();
   // Keeps a copy of the frame when it has the size last set; true when it did.
   bool TakeFrame(wpe_fdo_shm_exported_buffer* buffer);
   // Hands the kept frame to the delegate when it has the size last set.
@@ -81,6 +95,7 @@ class OffscreenView {
   BackendLink* link_;
   int width_;
   int height_;
+  double scale_;
   GObjectPtr<WebKitWebView> web_view_;
   std::unique_ptr<ViewInput> input_;
   FramePacer pacer_;

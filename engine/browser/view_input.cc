@@ -1,5 +1,7 @@
 #include "view_input.h"
 
+#include <cmath>
+
 #include "key_names.h"
 #include "text_input_context.h"
 
@@ -51,13 +53,15 @@ ViewInput::ViewInput(WebKitWebView* web_view, wpe_view_backend* backend)
   webkit_web_view_set_input_method_context(web_view, text_input_.get());
 }
 
+int ViewInput::Device(int coordinate) const { return int(std::lround(coordinate * scale_)); }
+
 std::uint32_t ViewInput::PointerModifiers(std::uint32_t modifiers) const {
   return WpeModifiers(modifiers) | buttons_held_;
 }
 
 void ViewInput::MouseMove(int x, int y, std::uint32_t modifiers) {
-  wpe_input_pointer_event event = {wpe_input_pointer_event_type_motion, EventTime(), x, y, 0, 0,
-                                   PointerModifiers(modifiers)};
+  wpe_input_pointer_event event = {wpe_input_pointer_event_type_motion, EventTime(), Device(x),
+                                   Device(y), 0, 0, PointerModifiers(modifiers)};
   wpe_view_backend_dispatch_pointer_event(backend_, &event);
 }
 
@@ -69,8 +73,9 @@ void ViewInput::MouseButton(int x, int y, engine::MouseButton button, bool press
   } else {
     buttons_held_ &= ~HeldBit(wpe_button);
   }
-  wpe_input_pointer_event event = {wpe_input_pointer_event_type_button, EventTime(), x, y,
-                                   wpe_button, pressed ? 1u : 0u, PointerModifiers(modifiers)};
+  wpe_input_pointer_event event = {wpe_input_pointer_event_type_button, EventTime(), Device(x),
+                                   Device(y), wpe_button, pressed ? 1u : 0u,
+                                   PointerModifiers(modifiers)};
   wpe_view_backend_dispatch_pointer_event(backend_, &event);
 }
 
@@ -80,8 +85,8 @@ void ViewInput::MouseWheel(int x, int y, double delta_x, double delta_y, std::ui
   event.base.type = static_cast<wpe_input_axis_event_type>(
       wpe_input_axis_event_type_motion_smooth | wpe_input_axis_event_type_mask_2d);
   event.base.time = EventTime();
-  event.base.x = x;
-  event.base.y = y;
+  event.base.x = Device(x);
+  event.base.y = Device(y);
   event.base.modifiers = PointerModifiers(modifiers);
   event.x_axis = -delta_x;
   event.y_axis = -delta_y;

@@ -24,14 +24,18 @@ class ViewInput {
   void Key(const std::string& key, const std::string& code, bool pressed, std::uint32_t modifiers);
   void Text(const std::string& text);
   void SetFocused(bool focused);
+  // WPE takes pointer positions in device pixels; the host gives view pixels.
+  void SetScale(double scale) { scale_ = scale; }
 
  private:
   // The keyboard modifiers as WPE numbers them, with the buttons held down.
   std::uint32_t PointerModifiers(std::uint32_t modifiers) const;
+  int Device(int coordinate) const;
 
   wpe_view_backend* const backend_;
   const GObjectPtr<WebKitInputMethodContext> text_input_;
   std::uint32_t buttons_held_ = 0;  // WPE's pointer modifier bits
+  double scale_ = 1;
 };
 
 // WPE's keyboard modifier bits for the engine's.

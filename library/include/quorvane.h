@@ -153,6 +153,52 @@ QUORV_EXPORT int64_t QUORV_EvaluateScript(const char* script);
  * is open at a time; an answer with none open does nothing. */
 QUORV_EXPORT void QUORV_AnswerDialog(int32_t accept, const char* text);
 
+/* ---- Frames for real hosts ------------------------------------------------------------------
+ *
+ * QUORV_SetFrameCallback, QUORV_SetBackgroundColor and QUORV_SetScale work at any time, before the
+ * first start too, and stay in force across restarts until changed. */
+
+typedef struct QUORV_Frame {
+  const uint8_t* pixels;          /* RGBA, rows of `stride` bytes; valid during the call */
+  int32_t width, height, stride;  /* in device pixels */
+  int32_t dirty_x, dirty_y, dirty_width, dirty_height;  /* what changed since the last frame */
+  int32_t premultiplied;          /* 1: colour is premultiplied by alpha (always) */
+} QUORV_Frame;
+typedef void (*QUORV_FrameCallback)(const QUORV_Frame* frame, void* user);
+
+/* Called inside QUORV_Update, after the paint callback (if any), for every frame in which
+ * something changed, with the frame's real size. The dirty rectangle is the exact bounding box of
+ * the pixels that differ from the previous frame handed to this callback: the whole frame for the
+ * first one and after a change of size or scale. A frame with no change is not delivered.
+ * NULL removes the callback; setting one starts afresh with a whole frame. */
+QUORV_EXPORT void QUORV_SetFrameCallback(QUORV_FrameCallback callback, void* user);
+
+/* 0xRRGGBBAA; default opaque white. With alpha below 255 the view's own background is that
+ * colour, and a page that leaves its background transparent shows through: frames then carry
+ * real alpha, colour premultiplied (blend them with GL_ONE, GL_ONE_MINUS_SRC_ALPHA). Opaque pages
+ * keep alpha 255. */
+QUORV_EXPORT void QUORV_SetBackgroundColor(uint32_t rgba);
+
+/* Device pixels per view pixel, for HiDPI displays: frames are floor(width x scale) by
+ * floor(height x scale), devicePixelRatio in the page is the scale, and input coordinates stay
+ * in view pixels. Clamped to 0.25..4; NaN is ignored. While the scale is not 1, the paint callback
+ * of QUORV_Initialize receives no frames (it could not know their size): use the frame callback. */
+QUORV_EXPORT void QUORV_SetScale(double scale);
+
+/* Options for every later start, set while no browser runs (before QUORV_Initialize or after the
+ * final QUORV_Shutdown). Returns 1 when accepted; 0 while a browser runs, for a NULL, unknown
+ * name, or an invalid value (values are UTF-8 without control characters):
+ *   "profile-directory"  a directory, created if missing, keeping cookies, localStorage,
+ *                        IndexedDB and the cache across runs ("" for none: all ephemeral, the
+ *                        default). A directory another process uses is not shared: the engine
+ *                        then runs ephemeral, with a line on standard error.
+ *   "frame-rate"         1 to 60; wins over QUORVANE_FRAME_RATE.
+ *   "user-agent"         the user agent string.
+ *   "renderer-memory-limit"  MiB a web process may use, 64 or more (default 2048); past it the
+ *                        process is ended (QUORV_EVENT_RENDERER_GONE, value 2) and the page is
+ *                        reloaded as after a crash. */
+QUORV_EXPORT int32_t QUORV_SetOption(const char* name, const char* value);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,108 @@
+#include "engine_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <glib.h>
+
+#include "engine.h"
+#include "engine_context.h"
+
+namespace engine {
+namespace {
+
+EngineOptions& MutableOptions() {
+  static EngineOptions options;
+  return options;
+}
+
+ViewLook& MutableLook() {
+  static ViewLook look;
+  return look;
+}
+
+std::function<void(const FramePixels&)>& FrameHandler() {
+  static std::function<void(const FramePixels&)> handler;
+  return handler;
+}
+
+// The whole text as a number within [low, high], or false.
+bool ParseNumber(const std::string& text, long low, long high, long& number) {
+  if (text.empty() || text.size() > 12) return false;
+  char* end = nullptr;
+  number = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0' && number >= low && number <= high;
+}
+
+// Applies the look to the running engine's view.
+void ApplyLook() {
+  Engine* running = Engine::Get();
+  BrowserImpl* browser = running ? running->FirstBrowser() : nullptr;
+  if (!browser) return;
+  ScopedEngineContext scope;
+  browser->ApplyLook();
+}
+
+}  // namespace
+
+const EngineOptions& Options() { return MutableOptions(); }
+
+const ViewLook& Look() { return MutableLook(); }
+
+void SetFrameHandler(std::function<void(const FramePixels&)> handler) {
+  FrameHandler() = std::move(handler);
+}
+
+void HandFrame(const FramePixels& frame) {
+  // A copy is called, so that the handler may replace itself.
+  if (auto handler = FrameHandler()) handler(frame);
+}
+
+void SetViewBackground(std::uint32_t rgba) {
+  MutableLook().background = rgba;
+  ApplyLook();
+}
+
+void SetViewScale(double scale) {
+  if (std::isnan(scale)) return;
+  MutableLook().scale = std::clamp(scale, kMinScale, kMaxScale);
+  ApplyLook();
+}
+
+double ViewScale() { return Look().scale; }
+
+bool SetEngineOption(const std::string& name, const std::string& value) {
+  if (EngineBusy()) return false;
+  EngineOptions& options = MutableOptions();
+  long number = 0;
+  // Text a header or a path is made of: UTF-8 without control characters.
+  if (!g_utf8_validate(value.data(), gssize(value.size()), nullptr) ||
+      std::any_of(value.begin(), value.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    return false;
+  }
+  if (name == "profile-directory") {
+    // Kept absolute: the engine's processes do not share this one's working directory.
+    if (value.empty()) {
+      options.profile_directory.clear();
+    } else {
+      gchar* absolute = g_canonicalize_filename(value.c_str(), nullptr);
+      options.profile_directory = absolute;
+      g_free(absolute);
+    }
+  } else if (name == "frame-rate") {
+    if (!ParseNumber(value, 1, 60, number)) return false;
+    options.frame_rate = int(number);
+  } else if (name == "user-agent") {
+    options.user_agent = value;
+  } else if (name == "renderer-memory-limit") {
+    if (!ParseNumber(value, 64, 1 << 20, number)) return false;
+    options.renderer_memory_mib = unsigned(number);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// What engine_frames.h sets: the options the next start of the engine takes, the look of the
+// views, and the host's frame handler.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine_frames.h"
+
+namespace engine {
+
+struct EngineOptions {
+  std::string profile_directory;  // empty: ephemeral
+  int frame_rate = 0;             // 0: QUORVANE_FRAME_RATE, else the default
+  std::string user_agent;         // empty: WebKit's
+  unsigned renderer_memory_mib = kDefaultRendererMemoryMib;
+};
+
+const EngineOptions& Options();
+
+struct ViewLook {
+  std::uint32_t background = 0xFFFFFFFF;
+  double scale = 1;
+};
+
+const ViewLook& Look();
+
+// Hands a delivered frame to the host's frame handler, if any.
+void HandFrame(const FramePixels& frame);
+
+}  // namespace engine

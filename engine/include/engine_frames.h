@@ -1,0 +1,48 @@
+// Frames as a host's frame callback takes them, and the settings that shape them: the view's
+// background, its device scale, and the options that apply to the next start of the engine.
+// Handlers and settings are process-wide: they may be set while no engine runs and stay in force
+// across restarts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// A frame in device pixels: blue, green, red, alpha, rows packed, colour premultiplied by alpha.
+struct FramePixels {
+  const std::uint8_t* bgra;
+  int width;
+  int height;
+};
+
+// Called for every frame the running engine's browser delivers, after its render handler's
+// OnPaint, inside CefDoMessageLoopWork. An empty function removes it.
+void SetFrameHandler(std::function<void(const FramePixels&)> handler);
+
+// 0xRRGGBBAA; opaque white by default. With alpha below 255 the view's own background is that
+// colour, and a page that leaves its background transparent shows through.
+void SetViewBackground(std::uint32_t rgba);
+
+// Device pixels per view pixel, clamped to kMinScale..kMaxScale; 1 by default. Frames then are
+// floor(width × scale) by floor(height × scale); input stays in view pixels. While the scale is
+// not 1, the render handler's OnPaint is not called: it is told the view's size, not the frame's.
+constexpr double kMinScale = 0.25;
+constexpr double kMaxScale = 4;
+void SetViewScale(double scale);
+double ViewScale();
+
+// Options for the next start of the engine; refused (false) while an engine runs or stops, and
+// for an unknown name or an invalid value:
+//   "profile-directory": a directory (created if missing) for cookies, local storage, IndexedDB
+//     and the cache, kept across runs; without it everything is ephemeral. A directory another
+//     process holds is not shared: the engine then runs ephemeral, with a line on standard error.
+//   "frame-rate": 1 to 60 frames a second, over QUORVANE_FRAME_RATE.
+//   "user-agent": the user agent string.
+//   "renderer-memory-limit": MiB a web process may use; past it the process is ended. Default
+//     kDefaultRendererMemoryMib.
+bool SetEngineOption(const std::string& name, const std::string& value);
+constexpr unsigned kDefaultRendererMemoryMib = 2048;
+
+}  // namespace engine

@@ -1,0 +1,310 @@
+// Frames for real hosts through the exported calls: sizes and changed regions, transparency,
+// scale, options and profiles.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <signal.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "http_page_server.h"
+#include "library_host.h"
+
+namespace {
+
+struct Frame {
+  int width, height, stride;
+  int dirty_x, dirty_y, dirty_width, dirty_height;
+  int premultiplied;
+  std::vector<uint8_t> pixels;
+
+  Rgba At(int x, int y) const {
+    const uint8_t* p = &pixels[std::size_t(y) * stride + std::size_t(x) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+  }
+  bool Dirty(int x, int y, int w, int h) const {
+    return dirty_x == x && dirty_y == y && dirty_width == w && dirty_height == h;
+  }
+};
+
+class Frames : public LibraryHost {
+ protected:
+  void SetUp() override {
+    LibraryHost::SetUp();
+    QUORV_SetFrameCallback(&Frames::RecordFrame, this);
+    QUORV_SetEventCallback(&Frames::RecordEvent, this);
+  }
+  void TearDown() override {
+    LibraryHost::TearDown();
+    QUORV_SetFrameCallback(nullptr, nullptr);
+    QUORV_SetEventCallback(nullptr, nullptr);
+    QUORV_SetScale(1);
+    QUORV_SetBackgroundColor(0xFFFFFFFF);
+    for (const char* name : {"profile-directory", "user-agent"}) QUORV_SetOption(name, "");
+    QUORV_SetOption("renderer-memory-limit", "2048");
+  }
+
+  static void RecordFrame(const QUORV_Frame* frame, void* user) {
+    auto* self = static_cast<Frames*>(user);
+    Frame copy{frame->width,      frame->height,      frame->stride,      frame->dirty_x,
+               frame->dirty_y,    frame->dirty_width, frame->dirty_height, frame->premultiplied,
+               {}};
+    copy.pixels.assign(frame->pixels, frame->pixels + std::size_t(frame->stride) * frame->height);
+    self->frames_.push_back(std::move(copy));
+  }
+  static void RecordEvent(int32_t type, int64_t value, const char* text, void* user) {
+    auto* self = static_cast<Frames*>(user);
+    if (type == QUORV_EVENT_SCRIPT_RESULT) self->results_.push_back(text);
+    if (type == QUORV_EVENT_SCRIPT_ERROR) self->results_.push_back(std::string("error: ") + text);
+    if (type == QUORV_EVENT_RENDERER_GONE) self->renderer_gone_.push_back(value);
+  }
+
+  // Runs `script` in the page and returns the JSON of its result.
+  std::string Evaluate(const std::string& script) {
+    const std::size_t before = results_.size();
+    QUORV_EvaluateScript(script.c_str());
+    if (!PumpUntil([&] { return results_.size() > before; }, std::chrono::seconds(10))) return "";
+    return results_.back();
+  }
+
+  // Pumps until there are more than `before` frames, then until no frame came for a while.
+  bool SettleAfter(std::size_t before) {
+    if (!PumpUntil([&] { return frames_.size() > before; })) return false;
+    for (std::size_t seen = frames_.size();; seen = frames_.size()) {
+      PumpFor(std::chrono::milliseconds(300));
+      if (frames_.size() == seen) return true;
+    }
+  }
+
+  std::vector<Frame> frames_;
+  std::vector<std::string> results_;
+  std::vector<int64_t> renderer_gone_;
+};
+
+const char kBoxes[] =
+    "<!doctype html><body style='margin:0;background:rgb(0,0,80)'>"
+    "<div id=a style='position:absolute;left:20px;top:30px;width:10px;height:8px;background:red'></div>"
+    "<div id=b style='position:absolute;left:150px;top:90px;width:5px;height:5px;background:red'></div>";
+
+TEST_F(Frames, DirtyRectanglesAreExact) {
+  ASSERT_EQ(Start(HtmlPage(kBoxes).c_str(), 160, 100), 1);
+  ASSERT_TRUE(SettleAfter(0));
+  const Frame& first = frames_.front();
+  EXPECT_EQ(first.width, 160);
+  EXPECT_EQ(first.height, 100);
+  EXPECT_EQ(first.stride, 640);
+  EXPECT_EQ(first.premultiplied, 1);
+  EXPECT_TRUE(first.Dirty(0, 0, 160, 100));
+  EXPECT_EQ(frames_.back().At(25, 33), (Rgba{255, 0, 0, 255}));
+
+  std::size_t before = frames_.size();
+  Evaluate("a.style.background = 'lime'");
+  ASSERT_TRUE(SettleAfter(before));
+  ASSERT_EQ(frames_.size(), before + 1) << "one change, one frame";
+  EXPECT_TRUE(frames_.back().Dirty(20, 30, 10, 8));
+  EXPECT_EQ(frames_.back().At(20, 30), (Rgba{0, 255, 0, 255}));
+
+  before = frames_.size();
+  Evaluate("a.style.background = 'blue'; b.style.background = 'blue'");
+  ASSERT_TRUE(SettleAfter(before));
+  EXPECT_TRUE(frames_.back().Dirty(20, 30, 135, 65)) << "the bounding box of both";
+
+  before = frames_.size();
+  Evaluate("a.style.background = 'blue'");  // the same again: nothing changes
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(frames_.size(), before);
+
+  before = frames_.size();
+  Resize(120, 80);
+  ASSERT_TRUE(SettleAfter(before));
+  EXPECT_EQ(frames_.back().width, 120);
+  EXPECT_TRUE(frames_[before].Dirty(0, 0, 120, 80)) << "whole after a resize";
+}
+
+TEST_F(Frames, TransparentBackgroundGivesRealPremultipliedAlpha) {
+  QUORV_SetBackgroundColor(0x00000000);
+  ASSERT_EQ(Start(HtmlPage("<!doctype html><body style='margin:0;background:transparent'>"
+                           "<div style='width:20px;height:20px;background:rgba(255,0,0,0.5)'></div>"
+                           "<div style='width:20px;height:20px;background:rgb(0,0,255)'></div>")
+                      .c_str(),
+                  40, 60),
+            1);
+  ASSERT_TRUE(SettleAfter(0));
+  const Frame& frame = frames_.back();
+  EXPECT_EQ(frame.At(30, 50), (Rgba{0, 0, 0, 0})) << "empty page area";
+  const Rgba half = frame.At(10, 10);
+  EXPECT_NEAR(half.a, 128, 1);
+  EXPECT_NEAR(half.r, 128, 1) << "colour premultiplied by alpha";
+  EXPECT_EQ(half.g, 0);
+  EXPECT_EQ(frame.At(10, 30), (Rgba{0, 0, 255, 255}));
+
+  const std::size_t before = frames_.size();
+  QUORV_SetBackgroundColor(0x204060FF);  // opaque again, while running
+  ASSERT_TRUE(SettleAfter(before));
+  EXPECT_EQ(frames_.back().At(30, 50), (Rgba{0x20, 0x40, 0x60, 255}));
+}
+
+int paints_at_scale = 0;
+void CountPaint(const void*) { ++paints_at_scale; }
+
+TEST_F(Frames, ScaleSizesFramesAndKeepsInputInViewPixels) {
+  for (double scale : {1.5, 2.0}) {
+    SCOPED_TRACE(scale);
+    frames_.clear();
+    QUORV_SetScale(scale);
+    paints_at_scale = 0;
+    const std::string page = HtmlPage(
+        "<!doctype html><body style='margin:0'>"
+        "<button id=b style='position:absolute;left:50px;top:40px;width:30px;height:20px'"
+        " onclick='window.clicked = true'>x</button>");
+    EXPECT_EQ(QUORV_Initialize(page.c_str(), &CountPaint, 101, 75), 1);
+    EXPECT_TRUE(SettleAfter(0));
+    if (!frames_.empty()) {
+      EXPECT_EQ(frames_.back().width, int(101 * scale));
+      EXPECT_EQ(frames_.back().height, int(75 * scale));
+    }
+    EXPECT_EQ(Evaluate("devicePixelRatio"), scale == 2 ? "2" : "1.5");
+    QUORV_MouseButton(60, 50, QUORV_BUTTON_LEFT, 1, 0);
+    QUORV_MouseButton(60, 50, QUORV_BUTTON_LEFT, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("window.clicked === true") == "true"; }));
+    EXPECT_EQ(paints_at_scale, 0);
+    QUORV_Shutdown();
+  }
+  // Back at 1, the paint callback gets frames again; out-of-range scales are clamped.
+  QUORV_SetScale(100);
+  QUORV_SetScale(std::nan(""));
+  QUORV_SetScale(1);
+  EXPECT_EQ(QUORV_Initialize(HtmlPage("<p>one</p>").c_str(), &CountPaint, 40, 30), 1);
+  EXPECT_TRUE(PumpUntil([] { return paints_at_scale > 0; }));
+  const std::size_t before = frames_.size();
+  QUORV_SetScale(8);
+  EXPECT_TRUE(SettleAfter(before));
+  EXPECT_EQ(frames_.back().width, 160) << "clamped to 4";
+  QUORV_Shutdown();
+}
+
+TEST_F(Frames, OptionsAreSetWhileNothingRuns) {
+  const struct {
+    const char* name;
+    const char* value;
+    int32_t accepted;
+  } kCases[] = {
+      {"frame-rate", "24", 1},           {"frame-rate", "0", 0},
+      {"frame-rate", "61", 0},           {"frame-rate", "12fps", 0},
+      {"user-agent", "Quorvane-Test/1", 1}, {"user-agent", "bad\r\nheader", 0},
+      {"renderer-memory-limit", "512", 1},  {"renderer-memory-limit", "-1", 0},
+      {"renderer-memory-limit", "1e3", 0},  {"no-such-option", "1", 0},
+      {nullptr, "1", 0},                 {"frame-rate", nullptr, 0},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(QUORV_SetOption(c.name, c.value), c.accepted) << (c.name ? c.name : "NULL");
+  }
+  ASSERT_EQ(Start(HtmlPage("<p>ua</p>").c_str(), 32, 32), 1);
+  EXPECT_EQ(Evaluate("navigator.userAgent"), "\"Quorvane-Test/1\"");
+  EXPECT_EQ(QUORV_SetOption("frame-rate", "30"), 0) << "refused while running";
+  Stop();
+  EXPECT_EQ(QUORV_SetOption("frame-rate", "30"), 1);
+}
+
+TEST_F(Frames, ARendererPastItsMemoryLimitIsEnded) {
+  ASSERT_EQ(QUORV_SetOption("renderer-memory-limit", "300"), 1);
+  ASSERT_EQ(Start(HtmlPage("<script>const hoard = []; setInterval(() => {"
+                           " for (let i = 0; i < 20; ++i) hoard.push(new Float64Array(1 << 20).fill(i)); }, 50);"
+                           "</script>").c_str(),
+                  32, 32),
+            1);
+  EXPECT_TRUE(PumpUntil([&] { return !renderer_gone_.empty(); }, std::chrono::seconds(60)));
+  ASSERT_FALSE(renderer_gone_.empty());
+  EXPECT_EQ(renderer_gone_.front(), 2) << "out of memory";
+  QUORV_LoadURL(HtmlPage("<p>fine</p>").c_str());
+  EXPECT_EQ(Evaluate("1 + 1"), "2") << "the host and a new renderer carry on";
+}
+
+// A page that stores a cookie, localStorage and IndexedDB, and one that reads them back.
+const char kStore[] =
+    "<script>document.cookie = 'kept=yes; max-age=3600'; localStorage.setItem('kept', 'yes');"
+    "const open = indexedDB.open('quorvane', 1);"
+    "open.onupgradeneeded = () => open.result.createObjectStore('s');"
+    "open.onsuccess = () => { const t = open.result.transaction('s', 'readwrite');"
+    "  t.objectStore('s').put('yes', 'kept'); t.oncomplete = () => document.title = 'stored'; };"
+    "</script>";
+const char kRead[] =
+    "new Promise(done => { const open = indexedDB.open('quorvane', 1);"
+    "  open.onupgradeneeded = () => open.result.createObjectStore('s');"
+    "  open.onsuccess = () => { const get = open.result.transaction('s').objectStore('s').get('kept');"
+    "    get.onsuccess = () => done([document.cookie, localStorage.getItem('kept'), get.result ?? null]); };"
+    "})";
+
+class Profiles : public Frames {
+ protected:
+  void SetUp() override {
+    Frames::SetUp();
+    char pattern[] = "/tmp/quorvane-profile-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    Frames::TearDown();
+    std::filesystem::remove_all(directory_);
+  }
+
+  // Stores in one run, reads in the next; the JSON of what the second run found.
+  std::string StoreThenRead(const char* first_profile, const char* second_profile) {
+    EXPECT_EQ(QUORV_SetOption("profile-directory", first_profile), 1);
+    const std::string store = server_.Page("/store", kStore);
+    EXPECT_EQ(Start(store.c_str(), 32, 32), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "\"stored\""; }));
+    Stop();
+    EXPECT_EQ(QUORV_SetOption("profile-directory", second_profile), 1);
+    EXPECT_EQ(Start(server_.Page("/read", "<title>read</title>").c_str(), 32, 32), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "\"read\""; }));
+    const std::string found = Evaluate(kRead);
+    Stop();
+    return found;
+  }
+
+  std::string directory_;
+  HttpPageServer server_;
+};
+
+const char kKept[] = "[\"kept=yes\",\"yes\",\"yes\"]";
+const char kNothing[] = "[\"\",null,null]";
+
+TEST_F(Profiles, CookiesStorageAndIndexedDbLastAcrossStartsWithAProfile) {
+  EXPECT_EQ(StoreThenRead(directory_.c_str(), directory_.c_str()), kKept);
+}
+
+TEST_F(Profiles, NothingLastsWithoutAProfile) {
+  EXPECT_EQ(StoreThenRead("", ""), kNothing);
+  EXPECT_EQ(StoreThenRead(directory_.c_str(), ""), kNothing);
+}
+
+// Another process holds the profile: this one runs ephemeral rather than share it.
+TEST_F(Profiles, AProfileInUseByAnotherProcessIsNotShared) {
+  std::filesystem::create_directories(directory_);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const int fd = open((directory_ + "/quorvane.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    flock(fd, LOCK_EX);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(StoreThenRead(directory_.c_str(), directory_.c_str()), kNothing);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+}  // namespace
