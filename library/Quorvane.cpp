@@ -46,7 +46,7 @@ class GLRenderHandler : public CefRenderHandler {
     // a converted copy in a buffer that lives from frame to frame.
     const std::size_t pixels =
         width > 0 && height > 0 ? std::size_t(width) * std::size_t(height) : 0;
-    rgba_.resize(pixels * 4);
+    quorvane::FitFrameBuffer(rgba_, pixels * 4);
     quorvane::ConvertBgraToRgba(static_cast<const std::uint8_t*>(buffer), rgba_.data(), pixels);
     if (paint_) paint_(pixels ? rgba_.data() : buffer);
   }

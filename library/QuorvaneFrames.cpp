@@ -21,9 +21,8 @@ class FrameForwarder {
     const std::size_t bytes = std::size_t(frame.width) * std::size_t(frame.height) * 4;
     quorvane::PixelRect changed;
     if (frame.width != width_ || frame.height != height_) {
-      // A new size: the whole frame, in a buffer that follows the size down as well as up.
-      if (rgba_.capacity() > 2 * bytes) std::vector<std::uint8_t>().swap(rgba_);
-      rgba_.resize(bytes);
+      // A new size: the whole frame.
+      quorvane::FitFrameBuffer(rgba_, bytes);
       quorvane::ConvertBgraToRgba(frame.bgra, rgba_.data(), bytes / 4);
       width_ = frame.width;
       height_ = frame.height;

@@ -129,6 +129,11 @@ void ConvertBgraToRgba(const std::uint8_t* bgra, std::uint8_t* rgba, std::size_t
   kernel(bgra, rgba, pixel_count);
 }
 
+void FitFrameBuffer(std::vector<std::uint8_t>& buffer, std::size_t bytes) {
+  if (buffer.capacity() > 2 * bytes) std::vector<std::uint8_t>().swap(buffer);
+  buffer.resize(bytes);
+}
+
 PixelRect ConvertBgraToRgbaChanges(const std::uint8_t* bgra, std::uint8_t* rgba, int width,
                                    int height) {
   static const RowKernel kernel = ChooseRowKernel();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ class Frames : public LibraryHost {
     Frame copy{frame->width,      frame->height,      frame->stride,      frame->dirty_x,
                frame->dirty_y,    frame->dirty_width, frame->dirty_height, frame->premultiplied,
                {}};
-    copy.pixels.assign(frame->pixels, frame->pixels + std::size_t(frame->stride) * frame->height);
+    if (self->keep_pixels_) {
+      copy.pixels.assign(frame->pixels, frame->pixels + std::size_t(frame->stride) * frame->height);
+    }
     self->frames_.push_back(std::move(copy));
   }
   static void RecordEvent(int32_t type, int64_t value, const char* text, void* user) {
@@ -83,6 +86,7 @@ class Frames : public LibraryHost {
   }
 
   std::vector<Frame> frames_;
+  bool keep_pixels_ = true;
   std::vector<std::string> results_;
   std::vector<int64_t> renderer_gone_;
 };
@@ -305,6 +309,33 @@ TEST_F(Profiles, AProfileInUseByAnotherProcessIsNotShared) {
   waitpid(holder, nullptr, 0);
   close(ready[0]);
   close(ready[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// Resident memory of this process, in MiB.
+long ResidentMib() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+// Every frame buffer of the library and the engine follows the size down again.
+TEST_F(Frames, FrameBuffersGiveMemoryBackWhenTheViewShrinks) {
+  keep_pixels_ = false;  // the test itself holds no frame
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<p>big</p>").c_str(), nullptr, 4000, 4000), 1);
+  EXPECT_TRUE(SettleAfter(0));
+  const long big = ResidentMib();
+  const std::size_t before = frames_.size();
+  QUORV_SetViewport(64, 64);
+  EXPECT_TRUE(SettleAfter(before));
+  // Three frames of 61 MiB each (the engine's copy, the paint conversion's and the frame
+  // callback's) were held at the large size.
+  EXPECT_LT(ResidentMib(), big - 150) << "from " << big << " MiB";
+  QUORV_Shutdown();
 }
 
 }  // namespace
