@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "audio_receiver.h"
 #include "cef_app.h"
 #include "child_processes.h"
 #include "engine_context.h"
 #include "engine_settings.h"
 #include "helper_location.h"
 #include "log.h"
+#include "page_audio.h"
 
 namespace engine {
 namespace {
@@ -181,6 +183,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, vo
     engine::Log("CefInitialize: cannot load the WPE shared-memory backend");
     return false;
   }
+  engine::ReceivePageAudio();
   engine::Running() = std::make_unique<engine::Engine>();
   return true;
 }
@@ -196,6 +199,7 @@ void CefDoMessageLoopWork() {
        ++i) {
   }
   if (engine::Stopping().empty()) engine::Running()->DeliverPageCalls();
+  engine::DeliverPageAudio([] { return !engine::Stopping().empty(); });
   --engine::work_depth;
   engine::FinishStops();
 }
@@ -204,6 +208,7 @@ void CefShutdown() {
   if (!engine::Running()) return;
   engine::Running()->Mute();
   engine::Stopping().push_back({std::move(engine::Running()), engine::EngineChildProcesses()});
+  engine::DropPageAudio();
   if (engine::work_depth > 0) return;
   engine::ScopedEngineContext scope;
   engine::FinishStops();

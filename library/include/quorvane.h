@@ -199,6 +199,26 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        reloaded as after a crash. */
 QUORV_EXPORT int32_t QUORV_SetOption(const char* name, const char* value);
 
+/* ---- Page audio --------------------------------------------------------------------------
+ *
+ * The page's sound (<audio>, <video>, Web Audio) comes to the host instead of the system's audio
+ * device: mix it into the host's own audio. */
+
+/* `frames` frames of `channels` interleaved signed 16-bit samples at `sample_rate` Hz, as one of
+ * the page's sounds played them; `samples` is valid during the call. Rate and channels are the
+ * sound's own and may differ from packet to packet. Each sound the page plays at once is a stream
+ * of its own: their packets arrive in turn, unmixed. The callback runs on the host's thread,
+ * inside QUORV_Update, with the `user` pointer given here, and may call any QUORV_ function,
+ * QUORV_Shutdown included. Packets wait from the update they arrived in to its end; beyond about
+ * a second of sound waiting, the oldest are dropped, so a host that stalls cannot grow its
+ * memory without end. */
+typedef void (*QUORV_AudioCallback)(const int16_t* samples, int32_t frames, int32_t channels,
+                                    int32_t sample_rate, void* user);
+/* Works at any time, before the first start too, and stays in force across restarts until
+ * replaced. NULL removes the callback and drops what waits for it. Without a callback the page's
+ * sound is discarded: it never reaches the system's audio device either. */
+QUORV_EXPORT void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* user);
+
 #ifdef __cplusplus
 }
 #endif

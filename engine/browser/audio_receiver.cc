@@ -1,0 +1,109 @@
+#include "audio_receiver.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wpe/extensions/audio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "audio_streams.h"
+#include "engine.h"
+#include "engine_context.h"
+#include "log.h"
+#include "page_audio.h"
+
+namespace engine {
+namespace {
+
+// A web process must not make the host allocate without bound: WebKit's packets hold tens of
+// milliseconds of sound, some kilobytes.
+constexpr std::size_t kMaxPacketBytes = 16 << 20;
+
+AudioStreams& Streams() {
+  static AudioStreams streams;
+  return streams;
+}
+
+// The backend calls the receiver from its Wayland server's source, which it put on the
+// thread-default context of its initialization: the engine's. So the calls come from the
+// engine's work on the engine's thread (checked here); anything else is refused, since the
+// streams and the queue belong to that thread.
+bool InEngineWork() {
+  if (g_main_context_is_owner(EngineMainContext())) return true;
+  static bool logged = false;
+  if (!logged) Log("page audio arrived outside the engine's work; dropped");
+  logged = true;
+  return false;
+}
+
+// The packet's bytes. WebKit 2.38 passes the packet's size in bytes where the receiver's
+// signature says frames (checked: a 40 ms packet of 44.1 kHz stereo S16LE gave 7056, the size of
+// its memfd); the size is bounded by the file's, and read rather than mapped, so that a file
+// that shrinks meanwhile cannot fault the host.
+std::optional<std::vector<std::uint8_t>> ReadPacket(int fd, std::uint32_t size) {
+  struct stat file;
+  if (fstat(fd, &file) != 0) return std::nullopt;
+  const std::size_t wanted = std::min<std::size_t>(size, std::size_t(std::max<off_t>(file.st_size, 0)));
+  if (wanted > kMaxPacketBytes) {
+    Log("page audio packet of %zu bytes dropped", wanted);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(wanted);
+  std::size_t read = 0;
+  while (read < wanted) {
+    const ssize_t got = pread(fd, bytes.data() + read, wanted - read, off_t(read));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    read += std::size_t(got);
+  }
+  bytes.resize(read);
+  return bytes;
+}
+
+void HandleStart(void*, std::uint32_t id, std::int32_t channels, const char* format,
+                 std::int32_t sample_rate) {
+  // What the header calls the layout is the GStreamer format name ("S16LE", "F32LE", ...).
+  if (InEngineWork()) Streams().Start(id, channels, format, sample_rate);
+}
+
+// The backend closes `fd` once this returns; the packet must be released, else the web process
+// keeps each packet's memfd open (checked: over a hundred after a few seconds of sound).
+void HandlePacket(void*, wpe_audio_packet_export* exported, std::uint32_t id, std::int32_t fd,
+                  std::uint32_t size) {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (InEngineWork() && Engine::Get() && HasPageAudioHandler()) bytes = ReadPacket(fd, size);
+  wpe_audio_packet_export_release(exported);
+  if (!bytes) return;
+  if (std::optional<AudioPacket> packet = Streams().Packet(id, std::move(*bytes))) {
+    QueuePageAudio(std::move(*packet));
+  }
+}
+
+void HandleStop(void*, std::uint32_t id) {
+  if (InEngineWork()) Streams().Stop(id);
+}
+
+// Packets come only while a stream plays, so a pause leaves nothing to do.
+void HandlePause(void*, std::uint32_t) {}
+
+void HandleResume(void*, std::uint32_t id) {
+  if (InEngineWork()) Streams().Resume(id);
+}
+
+}  // namespace
+
+void ReceivePageAudio() {
+  static const wpe_audio_receiver receiver = {&HandleStart, &HandlePacket, &HandleStop,
+                                              &HandlePause, &HandleResume};
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  wpe_audio_register_receiver(&receiver, nullptr);
+}
+
+void ForgetAudioStreams() { Streams().Clear(); }
+
+}  // namespace engine

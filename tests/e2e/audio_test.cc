@@ -1,0 +1,330 @@
+// Page audio and media through the exported calls: the page's sound reaches the host's callback
+// whole and in tune, and video shows in the frames.
+#include <dirent.h>
+#include <glib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "library_host.h"
+
+namespace {
+
+struct Packet {
+  std::vector<int16_t> samples;
+  int32_t channels;
+  int32_t sample_rate;
+};
+
+std::string Base64(const std::string& bytes) {
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  std::string text = encoded;
+  g_free(encoded);
+  return text;
+}
+
+std::string MediaFile(const std::string& name) {
+  std::ifstream file(std::string(QUORVANE_TEST_MEDIA) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string Le(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += char(value >> (8 * i));
+  return out;
+}
+
+// Two seconds of 16-bit stereo WAV at 44.1 kHz: 440 Hz at amplitude 8000 on the left, 1000 Hz at
+// 16000 on the right.
+const double kRate = 44100;
+std::string TwoToneWav() {
+  std::string samples;
+  for (int i = 0; i < 2 * 44100; ++i) {
+    samples += Le(uint32_t(int16_t(std::lrint(8000 * std::sin(2 * M_PI * 440 * i / kRate)))), 2);
+    samples += Le(uint32_t(int16_t(std::lrint(16000 * std::sin(2 * M_PI * 1000 * i / kRate)))), 2);
+  }
+  return "RIFF" + Le(uint32_t(36 + samples.size()), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) +
+         Le(2, 2) + Le(44100, 4) + Le(44100 * 4, 4) + Le(4, 2) + Le(16, 2) + "data" +
+         Le(uint32_t(samples.size()), 4) + samples;
+}
+
+// A page that plays `src` once in an <audio> and logs "playing".
+std::string AudioPage(const std::string& src) {
+  return HtmlPage("<audio id=a src='" + src + "'></audio><script>a.play().then(() => "
+                  "console.log('playing'), e => console.log('refused ' + e))</script>");
+}
+
+// One channel of interleaved samples.
+std::vector<int16_t> Channel(const std::vector<int16_t>& samples, int channels, int channel) {
+  std::vector<int16_t> out;
+  for (std::size_t i = std::size_t(channel); i < samples.size(); i += std::size_t(channels)) {
+    out.push_back(samples[i]);
+  }
+  return out;
+}
+
+// The frequency of a tone, from its upward zero crossings.
+double Frequency(const std::vector<int16_t>& tone, int sample_rate) {
+  int first = -1;
+  int last = -1;
+  int crossings = 0;
+  for (std::size_t i = 1; i < tone.size(); ++i) {
+    if (tone[i - 1] < 0 && tone[i] >= 0) {
+      if (first < 0) first = int(i);
+      last = int(i);
+      ++crossings;
+    }
+  }
+  return crossings > 1 ? (crossings - 1) * double(sample_rate) / (last - first) : 0;
+}
+
+// The packet buffers that the engine's web processes hold open: WebKit keeps each until the
+// receiver releases it.
+int PacketBuffersHeld() {
+  int held = 0;
+  for (int pid : EngineChildren()) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+      char target[256] = {};
+      const std::string link = fds + "/" + entry->d_name;
+      if (readlink(link.c_str(), target, sizeof target - 1) > 0 &&
+          std::string(target).find("wpe-audio") != std::string::npos) {
+        ++held;
+      }
+    }
+    if (dir) closedir(dir);
+  }
+  return held;
+}
+
+int Peak(const std::vector<int16_t>& samples) {
+  int peak = 0;
+  for (int16_t sample : samples) peak = std::max(peak, std::abs(int(sample)));
+  return peak;
+}
+
+class Audio : public LibraryHost {
+ protected:
+  void SetUp() override {
+    LibraryHost::SetUp();
+    QUORV_SetEventCallback(&Audio::RecordEvent, this);
+  }
+  void TearDown() override {
+    LibraryHost::TearDown();
+    QUORV_SetEventCallback(nullptr, nullptr);
+    QUORV_SetAudioCallback(nullptr, nullptr);
+  }
+
+  static void RecordAudio(const int16_t* samples, int32_t frames, int32_t channels,
+                          int32_t sample_rate, void* user) {
+    auto* self = static_cast<Audio*>(user);
+    self->packets_.push_back(
+        {std::vector<int16_t>(samples, samples + std::size_t(frames) * std::size_t(channels)),
+         channels, sample_rate});
+    if (self->on_audio_) self->on_audio_();
+  }
+  static void RecordEvent(int32_t type, int64_t, const char* text, void* user) {
+    auto* self = static_cast<Audio*>(user);
+    if (type == QUORV_EVENT_CONSOLE) self->console_.push_back(text);
+    if (type == QUORV_EVENT_RENDERER_GONE) ++self->renderers_gone_;
+  }
+
+  void Listen() { QUORV_SetAudioCallback(&Audio::RecordAudio, this); }
+
+  void StartPlaying(const std::string& page) {
+    page_ = page;
+    ASSERT_EQ(Start(page_.c_str(), 32, 32), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !console_.empty(); }));
+    ASSERT_EQ(console_[0], "playing");
+  }
+
+  double SecondsHeard() const {
+    double seconds = 0;
+    for (const Packet& packet : packets_) {
+      seconds += double(packet.samples.size()) / packet.channels / packet.sample_rate;
+    }
+    return seconds;
+  }
+  bool HearFor(double seconds) {
+    return PumpUntil([&] { return SecondsHeard() >= seconds; });
+  }
+
+  // Everything heard, which must be of one rate and channel count.
+  Packet Heard() const {
+    Packet all{{}, packets_.at(0).channels, packets_.at(0).sample_rate};
+    for (const Packet& packet : packets_) {
+      EXPECT_EQ(packet.channels, all.channels);
+      EXPECT_EQ(packet.sample_rate, all.sample_rate);
+      all.samples.insert(all.samples.end(), packet.samples.begin(), packet.samples.end());
+    }
+    return all;
+  }
+
+  std::vector<Packet> packets_;
+  std::vector<std::string> console_;
+  int renderers_gone_ = 0;
+  std::function<void()> on_audio_;
+  std::string page_;
+};
+
+// The tone arrives as it was made: rate, channels, levels, and every sample once, in order (each
+// is what the two before it predict), so no packet is lost, repeated or reordered. The packets
+// go back to the web process.
+TEST_F(Audio, AnAudioElementsToneReachesTheCallbackWhole) {
+  Listen();
+  StartPlaying(AudioPage("data:audio/wav;base64," + Base64(TwoToneWav())));
+  ASSERT_TRUE(HearFor(1.5));
+  // Some 40 packets came; a few are in flight.
+  EXPECT_LT(PacketBuffersHeld(), 20) << "packets are not given back";
+  const Packet heard = Heard();
+  ASSERT_EQ(heard.channels, 2);
+  ASSERT_EQ(heard.sample_rate, 44100);
+  const std::vector<int16_t> left = Channel(heard.samples, 2, 0);
+  const std::vector<int16_t> right = Channel(heard.samples, 2, 1);
+  EXPECT_NEAR(Frequency(left, 44100), 440, 2);
+  EXPECT_NEAR(Frequency(right, 44100), 1000, 4);
+  EXPECT_NEAR(Peak(left), 8000, 10);
+  EXPECT_NEAR(Peak(right), 16000, 10);
+  const double coefficient = 2 * std::cos(2 * M_PI * 440 / kRate);
+  int breaks = 0;
+  for (std::size_t i = 2; i < left.size(); ++i) {
+    breaks += std::abs(left[i] - (coefficient * left[i - 1] - left[i - 2])) > 4;
+  }
+  EXPECT_EQ(breaks, 0) << "the left channel is not one continuous sine";
+  EXPECT_EQ(renderers_gone_, 0);
+}
+
+// Web Audio hands over floats; an oscillator at half gain peaks at half the 16-bit range.
+TEST_F(Audio, AWebAudioOscillatorReachesTheCallback) {
+  Listen();
+  StartPlaying(HtmlPage(
+      "<script>const c = new AudioContext(), o = c.createOscillator(), g = c.createGain();"
+      "o.frequency.value = 440; g.gain.value = 0.5; o.connect(g).connect(c.destination); o.start();"
+      "console.log('playing')</script>"));
+  // Web Audio starts with silence; a second of sound holds enough of the tone.
+  ASSERT_TRUE(HearFor(1.0));
+  const Packet heard = Heard();
+  ASSERT_GE(heard.channels, 1);
+  ASSERT_GE(heard.sample_rate, 8000);
+  const std::vector<int16_t> first = Channel(heard.samples, heard.channels, 0);
+  EXPECT_NEAR(Frequency(first, heard.sample_rate), 440, 2);
+  EXPECT_NEAR(Peak(first), 16384, 100);
+  EXPECT_EQ(renderers_gone_, 0);
+}
+
+// Compressed sound plays with the GStreamer plugins that scripts/install-deps installs.
+TEST_F(Audio, OpusAndVorbisPlay) {
+  const struct {
+    const char* file;
+    const char* type;
+    int rate;
+  } kCases[] = {{"tone-440-opus.webm", "audio/webm", 48000},
+                {"tone-440-vorbis.ogg", "audio/ogg", 44100}};
+  Listen();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    const std::string media = MediaFile(c.file);
+    ASSERT_FALSE(media.empty());
+    StartPlaying(AudioPage(std::string("data:") + c.type + ";base64," + Base64(media)));
+    ASSERT_TRUE(HearFor(0.5));
+    const Packet heard = Heard();
+    EXPECT_EQ(heard.channels, 1);
+    EXPECT_EQ(heard.sample_rate, c.rate);
+    EXPECT_NEAR(Frequency(heard.samples, heard.sample_rate), 440, 3);
+    Stop();
+    packets_.clear();
+    console_.clear();
+  }
+  EXPECT_EQ(renderers_gone_, 0);
+}
+
+// Without a callback the page plays on, to nowhere; a callback set meanwhile hears it.
+TEST_F(Audio, WithoutACallbackThePagePlaysOnAndACallbackSetLaterHearsIt) {
+  StartPlaying(AudioPage("data:audio/wav;base64," + Base64(TwoToneWav())));
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_TRUE(packets_.empty());
+  Listen();
+  ASSERT_TRUE(HearFor(0.2));
+  EXPECT_EQ(Heard().channels, 2);
+  EXPECT_EQ(renderers_gone_, 0);
+}
+
+// Removed, from outside the callback or inside it, the callback hears nothing more, not even
+// what was already waiting.
+TEST_F(Audio, ARemovedCallbackHearsNothingMore) {
+  Listen();
+  StartPlaying(AudioPage("data:audio/wav;base64," + Base64(TwoToneWav())));
+  ASSERT_TRUE(HearFor(0.1));
+  QUORV_SetAudioCallback(nullptr, nullptr);
+  std::size_t heard = packets_.size();
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(packets_.size(), heard);
+
+  Listen();
+  ASSERT_TRUE(PumpUntil([&] { return packets_.size() > heard; }));
+  on_audio_ = [] { QUORV_SetAudioCallback(nullptr, nullptr); };
+  // Without a pump, packets pile up for the next one; only the first of them is heard.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  heard = packets_.size();
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(packets_.size(), heard + 1);
+}
+
+// The callback may stop the library; nothing is heard after that, the engine's processes are
+// gone, and the callback, still set, hears the next start.
+TEST_F(Audio, ShutdownFromInsideTheCallback) {
+  Listen();
+  bool stopped = false;
+  on_audio_ = [&] {
+    if (stopped) return;
+    stopped = true;
+    Stop();
+  };
+  page_ = AudioPage("data:audio/wav;base64," + Base64(TwoToneWav()));
+  ASSERT_EQ(Start(page_.c_str(), 32, 32), 1);
+  ASSERT_TRUE(PumpUntil([&] { return stopped; }));
+  EXPECT_EQ(packets_.size(), 1u);
+  EXPECT_TRUE(EngineChildren().empty());
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(packets_.size(), 1u);
+
+  on_audio_ = nullptr;
+  packets_.clear();
+  console_.clear();
+  StartPlaying(AudioPage("data:audio/wav;base64," + Base64(TwoToneWav())));
+  EXPECT_TRUE(HearFor(0.2));
+}
+
+// A VP8 video of colour bars shows in the page's frames.
+TEST_F(Audio, AVideoShowsInTheFrames) {
+  const std::string video = MediaFile("bars-vp8.webm");
+  ASSERT_FALSE(video.empty());
+  ASSERT_EQ(Start(HtmlPage("<body style='margin:0;background:rgb(0,0,0)'><video autoplay muted "
+                           "loop style='width:128px;height:96px' src='data:video/webm;base64," +
+                           Base64(video) + "'></video>").c_str(),
+                  128, 96),
+            1);
+  // The bars' yellow and cyan, which the black page does not have.
+  const auto shows_bars = [&] {
+    if (frames_ == 0) return false;
+    bool yellow = false;
+    bool cyan = false;
+    for (int x = 0; x < 128; ++x) {
+      const Rgba pixel = PixelAt(x, 20);
+      yellow = yellow || (pixel.r > 150 && pixel.g > 150 && pixel.b < 80);
+      cyan = cyan || (pixel.r < 80 && pixel.g > 150 && pixel.b > 150);
+    }
+    return yellow && cyan;
+  };
+  EXPECT_TRUE(PumpUntil(shows_bars));
+  EXPECT_EQ(renderers_gone_, 0);
+}
+
+}  // namespace
