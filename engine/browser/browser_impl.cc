@@ -47,12 +47,16 @@ BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, int identifier)
 void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
                        const CefBrowserSettings& settings) {
   const CefRect rect = QueryViewRect();
-  view_ = std::make_unique<OffscreenView>(context, rect.width, rect.height, FrameRate(settings),
-                                          this);
+  const int frame_rate = FrameRate(settings);
+  view_ = std::make_unique<OffscreenView>(context, rect.width, rect.height, frame_rate, this);
+  popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
+  page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
   view_->Load(url.ToString());
 }
 
 void BrowserImpl::Close() {
+  page_input_.reset();
+  popup_.reset();
   view_.reset();
   client_ = nullptr;
 }
@@ -69,6 +73,7 @@ void BrowserImpl::WasResized() {
   if (!view_ || muted_) return;
   ScopedEngineContext scope;
   const CefRect rect = QueryViewRect();
+  popup_->Dismiss();
   view_->Resize(rect.width, rect.height);
 }
 
@@ -88,8 +93,9 @@ void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
   if (!handler) return;
   // Every frame is whole: the engine hands over complete buffers, not damaged parts.
   const CefRenderHandler::RectList dirty = {CefRect(0, 0, width, height)};
+  const void* shown = popup_ ? popup_->Compose(pixels, width, height) : pixels;
   CefRefPtr<BrowserImpl> keep_alive(this);
-  handler->OnPaint(this, PET_VIEW, dirty, pixels, width, height);
+  handler->OnPaint(this, PET_VIEW, dirty, shown, width, height);
 }
 
 bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,

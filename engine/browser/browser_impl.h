@@ -5,6 +5,8 @@
 
 #include "cef_browser.h"
 #include "offscreen_view.h"
+#include "page_input.h"
+#include "select_popup.h"
 
 namespace engine {
 
@@ -31,8 +33,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   void WasResized() override;
 
   void LoadURL(const CefString& url);
-  // The view's input, or null once the browser is muted or closed.
-  ViewInput* input() { return view_ && !muted_ ? &view_->input() : nullptr; }
+  // The page's input, or null once the browser is muted or closed.
+  PageInput* input() { return view_ && !muted_ ? page_input_.get() : nullptr; }
 
  private:
   void OnFrame(const void* pixels, int width, int height) override;
@@ -45,6 +47,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   const int identifier_;
   CefRefPtr<CefClient> client_;
   std::unique_ptr<OffscreenView> view_;
+  std::unique_ptr<SelectPopup> popup_;
+  std::unique_ptr<PageInput> page_input_;
   bool muted_ = false;
   CEF_IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
