@@ -53,12 +53,14 @@ std::string OptionMenuJson(int serial, const PopupMetrics& metrics,
     if (item.selected && selected < 0) selected = int(i);
     if (i) list += ',';
     list += std::string("{\"label\":") + JsonString(item.label) +
-            ",\"group\":" + JsonBool(item.group_label) + ",\"child\":" + JsonBool(item.group_child) +
-            ",\"enabled\":" + JsonBool(item.enabled) + '}';
+            ",\"group\":" + JsonBool(item.group_label) +
+            ",\"child\":" + JsonBool(item.group_child) + ",\"enabled\":" + JsonBool(item.enabled) +
+            '}';
   }
   return "{\"serial\":" + std::to_string(serial) + ",\"font\":" + std::to_string(metrics.font) +
-         ",\"row\":" + std::to_string(metrics.row) + ",\"padding\":" +
-         std::to_string(metrics.padding) + ",\"border\":" + std::to_string(metrics.border) +
+         ",\"row\":" + std::to_string(metrics.row) +
+         ",\"padding\":" + std::to_string(metrics.padding) +
+         ",\"border\":" + std::to_string(metrics.border) +
          ",\"scrollbar\":" + std::to_string(metrics.scrollbar) +
          ",\"selected\":" + std::to_string(selected) + ",\"items\":[" + list + "]}";
 }

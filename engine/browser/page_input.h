@@ -18,8 +18,7 @@ class PageInput {
   PageInput(ViewInput& page, SelectPopup& popup) : page_(page), popup_(popup) {}
 
   void MouseMove(int x, int y, std::uint32_t modifiers);
-  void MouseButton(int x, int y, engine::MouseButton button, bool pressed,
-                   std::uint32_t modifiers);
+  void MouseButton(int x, int y, engine::MouseButton button, bool pressed, std::uint32_t modifiers);
   void MouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers);
   void MouseLeave();
   void Key(const std::string& key, const std::string& code, bool pressed, std::uint32_t modifiers);

@@ -30,7 +30,9 @@ if (!globalThis.quorvaneOptionMenu) globalThis.quorvaneOptionMenu = (() => {
     .child { padding-left: calc(2 * var(--padding)); }
     .highlight { background: #2a64c8; color: #fff; }
     #list::-webkit-scrollbar { width: var(--scrollbar); background: #eee; }
-    #list::-webkit-scrollbar-thumb { background: #a0a0a0; border-radius: calc(var(--scrollbar) / 2); }
+    #list::-webkit-scrollbar-thumb {
+      background: #a0a0a0; border-radius: calc(var(--scrollbar) / 2);
+    }
     #marker { position: fixed; left: 0; bottom: 0; width: 100%; height: 1px; }`;
   (document.head || root).append(style);
   const list = document.createElement('div');

@@ -114,8 +114,8 @@ void SelectPopup::DiscardView() {
   view_stale_ = false;
   if (!view_) return;
   g_cancellable_cancel(scripts_.get());
-  g_signal_handlers_disconnect_by_data(
-      webkit_web_view_get_user_content_manager(view_->web_view()), this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_->web_view()),
+                                       this);
   g_signal_handlers_disconnect_by_data(view_->web_view(), this);
   view_.reset();
   view_ready_ = false;
@@ -170,8 +170,8 @@ void SelectPopup::MenuLaidOut(GObject* web_view, GAsyncResult* result, gpointer 
     GObjectPtr<JSCValue> width(jsc_value_object_get_property_at_index(value, 1));
     if (popup->open_ && jsc_value_is_number(serial.get()) && jsc_value_is_number(width.get()) &&
         jsc_value_to_double(serial.get()) == popup->serial_) {
-      popup->Place(int(std::clamp(jsc_value_to_double(width.get()), 0.0,
-                                  double(OffscreenView::kMaxSide))));
+      popup->Place(
+          int(std::clamp(jsc_value_to_double(width.get()), 0.0, double(OffscreenView::kMaxSide))));
     }
   }
   webkit_javascript_result_unref(answer);

@@ -43,12 +43,10 @@ class SelectPopup : public OffscreenView::Delegate {
   // Input for the popup, in view pixels. Keys that come before the menu reaches the popup's
   // document wait for it.
   void MouseMove(int x, int y, std::uint32_t modifiers);
-  void MouseButton(int x, int y, engine::MouseButton button, bool pressed,
-                   std::uint32_t modifiers);
+  void MouseButton(int x, int y, engine::MouseButton button, bool pressed, std::uint32_t modifiers);
   void MouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers);
   void MouseLeave();
-  void Key(const std::string& key, const std::string& code, bool pressed,
-           std::uint32_t modifiers);
+  void Key(const std::string& key, const std::string& code, bool pressed, std::uint32_t modifiers);
 
  private:
   struct KeyPress {
@@ -58,8 +56,8 @@ class SelectPopup : public OffscreenView::Delegate {
     std::uint32_t modifiers;
   };
 
-  static gboolean ShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu,
-                                 WebKitRectangle* rectangle, gpointer data);
+  static gboolean ShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, WebKitRectangle* rectangle,
+                                 gpointer data);
   static void MenuClosed(WebKitOptionMenu*, gpointer data);
   static void PageLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data);
   static void PageProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,

@@ -32,16 +32,18 @@ class SelectPopup : public LibraryHost {
   // reports "ready" with the select's box, then a log of the select's input and change events and
   // of every mousedown, by target.
   void StartPage(const std::string& body, const std::string& script = "") {
-    page_ = ReportingPage(
-        "<style>html, body { background: #cfc; height: 100%; }</style>" + body,
+    const std::string log =
         "const log = [];"
         "function add(text) { log.push(text); report(log.join('|')); }"
         "s.addEventListener('input', () => add('input:' + s.value));"
         "s.addEventListener('change', () => add('change:' + s.value));"
-        "document.addEventListener('mousedown', e => add('down:' + (e.target.id || e.target.localName)));" +
-            script +
-            ";const box = s.getBoundingClientRect();"
-            "report('ready ' + [box.left, box.top, box.right, box.bottom].map(Math.round).join(' '));");
+        "document.addEventListener('mousedown',"
+        "                          e => add('down:' + (e.target.id || e.target.localName)));";
+    const std::string ready =
+        "const box = s.getBoundingClientRect();"
+        "report('ready ' + [box.left, box.top, box.right, box.bottom].map(Math.round).join(' '));";
+    page_ = ReportingPage("<style>html, body { background: #cfc; height: 100%; }</style>" + body,
+                          log + script + ";" + ready);
     ASSERT_EQ(Start(page_.c_str(), kWidth, kHeight), 1);
     ASSERT_TRUE(PumpUntil([&] { return frames_ > 0 && Report().rfind("ready ", 0) == 0; },
                           std::chrono::seconds(10)))
@@ -242,7 +244,8 @@ TEST_F(SelectPopup, HostileLabelsAreShownAsText) {
   StartPage("<select id=s style='position:absolute;left:20px;top:40px;width:120px'>"
             "<option value=first selected>first</option>"
             "<option value=img>&lt;img src=x onerror=\"" + paint_red + "\"&gt;</option>"
-            "<option value=quote>\"}]})+(" + paint_red + ")+({\"a\":[{\" ' \\ \\\" &lt;/script&gt;</option>"
+            "<option value=quote>\"}]})+(" + paint_red +
+            ")+({\"a\":[{\" ' \\ \\\" &lt;/script&gt;</option>"
             "</select>");
   ASSERT_TRUE(OpenBelow());
   const Band first = HighlightBelow();

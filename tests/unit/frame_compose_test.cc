@@ -30,8 +30,8 @@ TEST(FrameCompose, ThePopupCoversItsRectangle) {
   std::vector<std::uint8_t> out;
   ComposeFrame(page.data(), 4, 3, popup.data(), {1, 1, 2, 2}, out);
   EXPECT_EQ(FirstBytes(out), (std::vector<std::uint8_t>{1, 1, 1, 1,  //
-                                                         1, 7, 8, 1,  //
-                                                         1, 7, 7, 1}));
+                                                        1, 7, 8, 1,  //
+                                                        1, 7, 7, 1}));
 }
 
 TEST(FrameCompose, APopupPartlyOutsideIsClipped) {
@@ -41,8 +41,8 @@ TEST(FrameCompose, APopupPartlyOutsideIsClipped) {
   std::vector<std::uint8_t> out;
   ComposeFrame(page.data(), 3, 3, popup.data(), {2, -1, 2, 2}, out);
   EXPECT_EQ(FirstBytes(out), (std::vector<std::uint8_t>{1, 1, 12,  //
-                                                         1, 1, 1,   //
-                                                         1, 1, 1}));
+                                                        1, 1, 1,   //
+                                                        1, 1, 1}));
   ComposeFrame(page.data(), 3, 3, popup.data(), {3, 0, 2, 2}, out);
   EXPECT_EQ(out, page);
 }
