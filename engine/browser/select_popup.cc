@@ -28,8 +28,7 @@ SelectPopup::SelectPopup(OffscreenView& page, int frames_per_second)
       frames_per_second_(frames_per_second) {
   g_signal_connect(page_.web_view(), "show-option-menu", G_CALLBACK(ShowOptionMenu), this);
   g_signal_connect(page_.web_view(), "load-changed", G_CALLBACK(PageLoadChanged), this);
-  g_signal_connect(page_.web_view(), "web-process-terminated", G_CALLBACK(PageProcessTerminated),
-                   this);
+  g_signal_connect(page_.web_view(), "web-process-terminated", G_CALLBACK(RendererEnded), this);
 }
 
 SelectPopup::~SelectPopup() {
@@ -104,6 +103,7 @@ void SelectPopup::EnsureView() {
   g_signal_connect(content, signal.c_str(), G_CALLBACK(ScriptMessage), this);
   webkit_user_content_manager_register_script_message_handler(content, kPopupMessageHandler);
   g_signal_connect(view_->web_view(), "load-changed", G_CALLBACK(PopupLoadChanged), this);
+  g_signal_connect(view_->web_view(), "web-process-terminated", G_CALLBACK(RendererEnded), this);
   // A blank page stays in the related view's web process, where a page of any site of its own
   // would be moved to a process for that site.
   view_->Load("about:blank");
@@ -156,9 +156,11 @@ void SelectPopup::MenuLaidOut(GObject* web_view, GAsyncResult* result, gpointer 
   WebKitJavascriptResult* answer =
       webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(web_view), result, &error);
   if (!answer) {
-    // Cancelled: the popup, or its view, is gone; nothing of it may be touched.
+    // Cancelled: the popup, or its view, is gone; nothing of it may be touched. Otherwise the menu
+    // is closed rather than left open unseen, taking the host's input.
     if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
       Log("select popup: the menu could not be laid out: %s", error->message);
+      static_cast<SelectPopup*>(data)->Dismiss();
     }
     g_error_free(error);
     return;
@@ -254,8 +256,7 @@ void SelectPopup::PageLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointe
   if (event == WEBKIT_LOAD_COMMITTED) popup->DiscardViewSoon();
 }
 
-void SelectPopup::PageProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
-                                        gpointer data) {
+void SelectPopup::RendererEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
   auto* popup = static_cast<SelectPopup*>(data);
   popup->Dismiss();
   // The popup's document went with the process.

@@ -60,8 +60,8 @@ class SelectPopup : public OffscreenView::Delegate {
                                  gpointer data);
   static void MenuClosed(WebKitOptionMenu*, gpointer data);
   static void PageLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data);
-  static void PageProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
-                                    gpointer data);
+  // The renderer of the page or of the popup ended; they share one.
+  static void RendererEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data);
   static void PopupLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data);
   static void ScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                             gpointer data);
