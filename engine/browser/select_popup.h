@@ -87,7 +87,8 @@ class SelectPopup : public OffscreenView::Delegate {
   // The same, once WebKit's signal that calls for it is over, or at the next menu if that is
   // sooner.
   void DiscardViewSoon();
-  // Delivers the page's frame again with the popup as it is now, no faster than the frame rate.
+  // Delivers the page's frame again, with the popup as it is then, on a later turn: on the next
+  // when `now`, else no sooner than the page's own pacing allows.
   void ScheduleDelivery(bool now);
 
   OffscreenView& page_;
@@ -111,7 +112,7 @@ class SelectPopup : public OffscreenView::Delegate {
   ViewRect element_;
   PopupMetrics metrics_;
   ViewRect rect_;
-  int view_width_ = 1;
+  int view_width_ = 1;  // the size the popup's view was last given
   int view_height_ = 1;
   std::vector<KeyPress> waiting_keys_;
 
