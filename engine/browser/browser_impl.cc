@@ -49,8 +49,10 @@ BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, int identifier)
 void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
                        const CefBrowserSettings& settings) {
   const CefRect rect = QueryViewRect();
-  view_ = std::make_unique<OffscreenView>(context, rect.width, rect.height, FrameRate(settings),
-                                          this);
+  const int frame_rate = FrameRate(settings);
+  view_ = std::make_unique<OffscreenView>(context, rect.width, rect.height, frame_rate, this);
+  popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
+  page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
   queries_ = std::make_unique<QueryRouter>(
       [this](CefRefPtr<CefProcessMessage> reply) { SendProcessMessage(PID_RENDERER, reply); },
       calls_);
@@ -64,6 +66,8 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
 void BrowserImpl::Close() {
   events_.reset();
   queries_.reset();
+  page_input_.reset();
+  popup_.reset();
   view_.reset();
   client_ = nullptr;
 }
@@ -87,6 +91,7 @@ void BrowserImpl::WasResized() {
   if (!view_ || muted_) return;
   ScopedEngineContext scope;
   const CefRect rect = QueryViewRect();
+  popup_->Dismiss();
   view_->Resize(rect.width, rect.height);
 }
 
@@ -106,19 +111,23 @@ CefRect BrowserImpl::QueryViewRect() {
 void BrowserImpl::OnFrame(const void* pixels, int width, int height) {
   if (!client_ || muted_) return;
   CefRefPtr<BrowserImpl> keep_alive(this);
+  // An open select popup is drawn into the frame.
+  const void* shown = popup_ ? popup_->Compose(pixels, width, height) : pixels;
   if (Look().scale == 1) {
     if (CefRefPtr<CefRenderHandler> handler = RenderHandler()) {
       // Every frame is whole: the engine hands over complete buffers, not damaged parts.
       const CefRenderHandler::RectList dirty = {CefRect(0, 0, width, height)};
-      handler->OnPaint(this, PET_VIEW, dirty, pixels, width, height);
+      handler->OnPaint(this, PET_VIEW, dirty, shown, width, height);
     }
   }
-  if (!muted_) HandFrame(FramePixels{static_cast<const std::uint8_t*>(pixels), width, height});
+  if (!muted_) HandFrame(FramePixels{static_cast<const std::uint8_t*>(shown), width, height});
 }
 
 void BrowserImpl::ApplyLook() {
   if (!view_ || muted_) return;
   view_->SetBackground(Look().background);
+  // The popup draws at the scale it was opened at.
+  if (Look().scale != view_->scale()) popup_->Dismiss();
   view_->SetScale(Look().scale);
 }
 

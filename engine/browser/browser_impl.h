@@ -7,7 +7,9 @@
 #include "offscreen_view.h"
 #include "page_events.h"
 #include "page_handlers.h"
+#include "page_input.h"
 #include "query_router.h"
+#include "select_popup.h"
 
 namespace engine {
 
@@ -36,8 +38,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   void LoadURL(const CefString& url);
   // Gives the view the process-wide background and scale.
   void ApplyLook();
-  // The view's input, or null once the browser is muted or closed.
-  ViewInput* input() { return view_ && !muted_ ? &view_->input() : nullptr; }
+  // The page's input, or null once the browser is muted or closed.
+  PageInput* input() { return view_ && !muted_ ? page_input_.get() : nullptr; }
   // The page's events and queries, or null once the browser is muted or closed.
   PageEvents* events() { return view_ && !muted_ ? events_.get() : nullptr; }
   QueryRouter* queries() { return view_ && !muted_ ? queries_.get() : nullptr; }
@@ -62,7 +64,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   std::unique_ptr<OffscreenView> view_;
   PageCalls calls_;
   std::unique_ptr<QueryRouter> queries_;
-  std::unique_ptr<PageEvents> events_;  // declared after the view: goes first
+  std::unique_ptr<PageEvents> events_;
+  std::unique_ptr<SelectPopup> popup_;
+  std::unique_ptr<PageInput> page_input_;
   bool muted_ = false;
   CEF_IMPLEMENT_REFCOUNTING(BrowserImpl);
 };

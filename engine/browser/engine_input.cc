@@ -11,7 +11,7 @@ template <class Send>
 void WithInput(Send send) {
   Engine* running = Engine::Get();
   BrowserImpl* browser = running ? running->FirstBrowser() : nullptr;
-  ViewInput* input = browser ? browser->input() : nullptr;
+  PageInput* input = browser ? browser->input() : nullptr;
   if (!input) return;
   ScopedEngineContext scope;
   send(*input);
@@ -20,32 +20,32 @@ void WithInput(Send send) {
 }  // namespace
 
 void SendMouseMove(int x, int y, std::uint32_t modifiers) {
-  WithInput([&](ViewInput& input) { input.MouseMove(x, y, modifiers); });
+  WithInput([&](PageInput& input) { input.MouseMove(x, y, modifiers); });
 }
 
 void SendMouseButton(int x, int y, MouseButton button, bool pressed, std::uint32_t modifiers) {
-  WithInput([&](ViewInput& input) { input.MouseButton(x, y, button, pressed, modifiers); });
+  WithInput([&](PageInput& input) { input.MouseButton(x, y, button, pressed, modifiers); });
 }
 
 void SendMouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers) {
-  WithInput([&](ViewInput& input) { input.MouseWheel(x, y, delta_x, delta_y, modifiers); });
+  WithInput([&](PageInput& input) { input.MouseWheel(x, y, delta_x, delta_y, modifiers); });
 }
 
 void SendMouseLeave() {
-  WithInput([](ViewInput& input) { input.MouseLeave(); });
+  WithInput([](PageInput& input) { input.MouseLeave(); });
 }
 
 void SendKey(const std::string& key, const std::string& code, bool pressed,
              std::uint32_t modifiers) {
-  WithInput([&](ViewInput& input) { input.Key(key, code, pressed, modifiers); });
+  WithInput([&](PageInput& input) { input.Key(key, code, pressed, modifiers); });
 }
 
 void SendText(const std::string& text) {
-  WithInput([&](ViewInput& input) { input.Text(text); });
+  WithInput([&](PageInput& input) { input.Text(text); });
 }
 
 void SetViewFocused(bool focused) {
-  WithInput([&](ViewInput& input) { input.SetFocused(focused); });
+  WithInput([&](PageInput& input) { input.SetFocused(focused); });
 }
 
 }  // namespace engine

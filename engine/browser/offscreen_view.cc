@@ -35,8 +35,9 @@ OffscreenView::Size OffscreenView::BackendSize() const {
 }
 
 OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
-                             int frames_per_second, Delegate* delegate)
+                             int frames_per_second, Delegate* delegate, WebKitWebView* related)
     : delegate_(delegate),
+      shares_process_(related != nullptr),
       link_(new BackendLink{this, nullptr}),
       width_(width),
       height_(height),
@@ -63,8 +64,8 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
       link_);
   GObjectPtr<WebKitUserContentManager> scripts(NewPageContentManager());
   web_view_.reset(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", view_backend,
-                                               "web-context", context, "user-content-manager",
-                                               scripts.get(), nullptr)));
+                                               "web-context", context, "related-view", related,
+                                               "user-content-manager", scripts.get(), nullptr)));
   input_ = std::make_unique<ViewInput>(web_view_.get(), backend);
   input_->SetScale(scale_);
   if (!Options().user_agent.empty()) {
@@ -205,6 +206,7 @@ void OffscreenView::DeliverKeptFrame() {
 void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                          gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
+  if (view->shares_process_) return;
   view->delegate_->OnRendererGone(reason);
   // Ended by this view, to load the page the host asked for.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {

@@ -38,8 +38,10 @@ class OffscreenView {
   // The largest side delivered; a larger or empty view is drawn at one pixel and not delivered.
   static constexpr int kMaxSide = 8192;
 
+  // With `related`, the view shares that view's web process; its owner then recovers it when
+  // that process ends, and the view itself neither logs nor reloads.
   OffscreenView(WebKitWebContext* context, int width, int height, int frames_per_second,
-                Delegate* delegate);
+                Delegate* delegate, WebKitWebView* related = nullptr);
   // Ends a web process that no longer responds, which would not exit by itself.
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
@@ -52,8 +54,14 @@ class OffscreenView {
   void Resize(int width, int height);
   // Device pixels per view pixel.
   void SetScale(double scale);
+  double scale() const { return scale_; }
   // 0xRRGGBBAA.
   void SetBackground(std::uint32_t rgba);
+  // Hands the kept frame to the delegate again now, when it has the size last set.
+  void RedeliverFrame() { DeliverKeptFrame(); }
+  // The size last set.
+  int width() const { return width_; }
+  int height() const { return height_; }
   WebKitWebView* web_view() const { return web_view_.get(); }
   ViewInput& input() { return *input_; }
 
@@ -92,6 +100,7 @@ class OffscreenView {
   };
 
   Delegate* const delegate_;
+  const bool shares_process_;
   BackendLink* link_;
   int width_;
   int height_;

@@ -47,7 +47,9 @@ QUORV_EXPORT void QUORV_SetViewport(int32_t width, int32_t height);
  *
  * Input from the host's own event loop. Coordinates are view pixels of the size last set, origin
  * top-left; a point outside the view reaches the page as a pointer outside it. Every call does
- * nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored. */
+ * nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored.
+ * A <select>'s options show in the frames, over the page; while they do, the pointer and keys
+ * go to them, and Escape or a press outside closes them. */
 
 enum { QUORV_MOD_SHIFT = 1, QUORV_MOD_CONTROL = 2, QUORV_MOD_ALT = 4, QUORV_MOD_META = 8 };
 enum { QUORV_BUTTON_LEFT = 1, QUORV_BUTTON_MIDDLE = 2, QUORV_BUTTON_RIGHT = 3 };

@@ -1,0 +1,29 @@
+// The popup's document: an empty page that the engine's own script fills with a menu's options.
+// Its script is fixed; a menu reaches it only as JSON data (option_menu_data.h).
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// The name of the script message handler through which the document reports a choice: an array
+// [serial, index] of the menu shown.
+extern const char kPopupMessageHandler[];
+
+// The body of an async function with `menu`, the menu's JSON text, in scope. It lays the menu
+// out and answers [serial, width]: the menu's serial and the labels' own width in pixels, borders
+// included, scrollbar excluded. In the document, ArrowUp, ArrowDown, Home and End move the
+// highlight over the options that can be chosen, the pointer moves it to the option under it,
+// and Enter or a left click reports the highlighted or clicked option.
+extern const char kShowMenuScript[];
+
+// Below the menu the document keeps one row of pixels that names the menu it shows: its serial's
+// low 24 bits as red, green and blue. The popup's view is one row taller than the popup; the row
+// is never shown. A frame is of a menu only when it says so: frames drawn before the menu reached
+// the document, or kept from an earlier one, never show up.
+constexpr int kMarkerRows = 1;
+
+// Whether a frame (packed, blue, green, red, alpha) shows menu `serial`.
+bool FrameShowsMenu(const std::uint8_t* pixels, int width, int height, int serial);
+
+}  // namespace engine
