@@ -339,3 +339,45 @@ TEST_F(Frames, FrameBuffersGiveMemoryBackWhenTheViewShrinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A select popup at scale 2 is drawn in device pixels below its select, and a click in view
+// pixels on one of its options chooses it.
+TEST_F(Frames, ASelectPopupAtScaleTwo) {
+  QUORV_SetScale(2);
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                                      "<select id=s style='position:absolute;left:20px;top:20px;"
+                                      "width:120px;height:30px'><option value=a>Alpha"
+                                      "<option value=b>Beta<option value=c>Gamma</select>")
+                                 .c_str(),
+                             nullptr, 200, 200),
+            1);
+  EXPECT_TRUE(SettleAfter(0));
+  // The highlighted option is the selected one, Alpha, in the first row under the select.
+  const Rgba highlight{42, 100, 200, 255};
+  const auto highlighted_rows = [&] {
+    int rows = 0;
+    if (frames_.empty()) return rows;
+    for (int y = 2 * 50; y < frames_.back().height; ++y) rows += frames_.back().At(2 * 100, y) == highlight;
+    return rows;
+  };
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return highlighted_rows() > 0; }, std::chrono::seconds(10)));
+  const int row = highlighted_rows() / 2;  // in view pixels
+  // Gamma, two rows under Alpha.
+  int top = 0;
+  for (int y = 2 * 50; y < frames_.back().height; ++y) {
+    if (frames_.back().At(2 * 100, y) == highlight) {
+      top = y / 2;
+      break;
+    }
+  }
+  QUORV_MouseButton(100, top + 2 * row + row / 2, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(100, top + 2 * row + row / 2, QUORV_BUTTON_LEFT, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+  QUORV_Shutdown();
+}
+
+}  // namespace
