@@ -325,6 +325,9 @@ long ResidentMib() {
 
 // Every frame buffer of the library and the engine follows the size down again.
 TEST_F(Frames, FrameBuffersGiveMemoryBackWhenTheViewShrinks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: resident size tells nothing";
+#endif
   keep_pixels_ = false;  // the test itself holds no frame
   ASSERT_EQ(QUORV_Initialize(HtmlPage("<p>big</p>").c_str(), nullptr, 4000, 4000), 1);
   EXPECT_TRUE(SettleAfter(0));
