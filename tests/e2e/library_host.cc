@@ -1,6 +1,7 @@
 #include "library_host.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -161,4 +162,19 @@ std::vector<int> EngineChildren() {
   }
   if (proc) closedir(proc);
   return children;
+}
+
+std::vector<int> WebProcesses() {
+  std::vector<int> found;
+  for (int pid : EngineChildren()) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "WPEWebProcess") found.push_back(pid);
+  }
+  return found;
+}
+
+bool KillWebProcess() {
+  const std::vector<int> renderers = WebProcesses();
+  return renderers.size() == 1 && kill(renderers[0], SIGKILL) == 0;
 }

@@ -62,3 +62,7 @@ class LibraryHost : public testing::Test {
 
 // The engine's helper processes that are children of this process.
 std::vector<int> EngineChildren();
+// Those of them that are web processes.
+std::vector<int> WebProcesses();
+// Kills this process's web process; true when there was exactly one.
+bool KillWebProcess();

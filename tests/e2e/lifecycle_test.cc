@@ -1,10 +1,8 @@
 // Start and stop counting, diagnostics, restarts, hostile calls and renderer crashes.
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -151,18 +149,6 @@ TEST_F(Lifecycle, StopFromInsideThePaintCallback) {
   EXPECT_TRUE(EngineChildren().empty());
   EXPECT_EQ(Start(kGreen.c_str(), 16, 16), 1);
   EXPECT_TRUE(PumpUntil([&] { return frames_ > 0; }));
-}
-
-// Kills this process's web process; true when there was exactly one.
-bool KillWebProcess() {
-  int killed = 0;
-  for (int pid : EngineChildren()) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == "WPEWebProcess" && kill(pid, SIGKILL) == 0) ++killed;
-  }
-  return killed == 1;
 }
 
 TEST_F(Lifecycle, FramesResumeAfterTheWebProcessIsKilled) {

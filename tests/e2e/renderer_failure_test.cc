@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "library_host.h"
@@ -14,18 +13,6 @@ using RendererFailure = LibraryHost;
 
 const Rgba kGreen{0, 200, 0, 255};
 const std::string kGreenPage = MarkerPage("rgb(0,200,0)", "rgb(0,200,0)");
-
-// The engine's web processes that are children of this process.
-std::vector<int> WebProcesses() {
-  std::vector<int> found;
-  for (int pid : EngineChildren()) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == "WPEWebProcess") found.push_back(pid);
-  }
-  return found;
-}
 
 // A page stuck in script is left by the host's next load, within a few seconds.
 TEST_F(RendererFailure, NavigationLeavesAPageStuckInScript) {

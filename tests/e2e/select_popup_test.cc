@@ -1,8 +1,5 @@
 // Select popups: a <select>'s options shown over the page in the host's frames, chosen with the
 // host's mouse and keys.
-#include <signal.h>
-
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -340,14 +337,7 @@ TEST_F(SelectPopup, BlurResizeAndNavigationCloseIt) {
 TEST_F(SelectPopup, ARendererCrashClosesItAndTheReloadedPageOpensAgain) {
   StartPage(kLetters);
   ASSERT_TRUE(OpenBelow());
-  std::vector<int> renderers;
-  for (int pid : EngineChildren()) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    if (std::getline(comm, name) && name == "WPEWebProcess") renderers.push_back(pid);
-  }
-  ASSERT_EQ(renderers.size(), 1u);
-  kill(renderers[0], SIGKILL);
+  ASSERT_TRUE(KillWebProcess());
   ASSERT_TRUE(PumpUntil([&] { return !PopupShown() && Report().rfind("ready ", 0) == 0; }));
   EXPECT_TRUE(OpenBelow());
 }

@@ -1,8 +1,5 @@
 // Host and page talk through the exported calls: page queries, page events, script, dialogs.
-#include <signal.h>
-
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -371,14 +368,7 @@ TEST_F(Talk, NewWindowsOpenInTheView) {
 
 TEST_F(Talk, AKilledRendererIsReportedAndThePageComesBack) {
   StartPage("<title>Back</title>");
-  int killed = 0;
-  for (int pid : EngineChildren()) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name == "WPEWebProcess" && kill(pid, SIGKILL) == 0) ++killed;
-  }
-  ASSERT_EQ(killed, 1);
+  ASSERT_TRUE(KillWebProcess());
   events_.clear();
   ASSERT_TRUE(WaitForEvent(QUORV_EVENT_RENDERER_GONE, 1));
   EXPECT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_FINISHED));
