@@ -244,13 +244,25 @@ TEST_F(Talk, FocusConsoleAndCursorEvents) {
   QUORV_EvaluateScript("field.blur()");
   ASSERT_TRUE(WaitForEvent(QUORV_EVENT_FOCUS_EDITABLE, 0));
   QUORV_EvaluateScript("console.log('plain'); console.warn('careful'); console.error('bad');"
-                       "frames.length; console.info('\xE2\x9C\x93')");
+                       "console.info('\xE2\x9C\x93')");
   ASSERT_TRUE(WaitForConsole("\xE2\x9C\x93"));
   std::vector<int64_t> levels;
   for (const Event& event : events_) {
     if (event.type == QUORV_EVENT_CONSOLE) levels.push_back(event.value);
   }
   EXPECT_EQ(levels, (std::vector<int64_t>{0, 1, 2, 0}));
+  // A sub-frame's messages and uncaught errors count as well (WebKit mutes this error's text to
+  // "Script error.": the frame was made by script the host ran).
+  QUORV_EvaluateScript("const f = document.createElement('iframe');"
+                       "f.srcdoc = '<script>console.log(\"from the frame\"); null.x<\\/script>';"
+                       "document.body.append(f)");
+  EXPECT_TRUE(WaitForConsole("from the frame"));
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const Event& event : events_) {
+      if (event.type == QUORV_EVENT_CONSOLE && event.value == 2 && event.text != "bad") return true;
+    }
+    return false;
+  }));
   QUORV_MouseMove(10, 10, 0);
   ASSERT_TRUE(WaitForEvent(QUORV_EVENT_CURSOR));
   EXPECT_EQ(FindEvent(QUORV_EVENT_CURSOR)->text, "text");
