@@ -174,6 +174,8 @@ class View:
 
     def update(self):
         """Does the engine's ready work, running the handlers; call it once per frame."""
+        if View._running is not self:
+            raise RuntimeError("this quorvane.View is not running")
         _library.QUORV_Update()
         error, self._error = self._error, None
         if error is not None:

@@ -1,5 +1,6 @@
 """quorvane.View from examples/python: queries answered by returning or raising, frames as
-memoryviews that end with their call, handler errors out of update(), one view at a time."""
+memoryviews that end with their call, handler errors out of update(), one running view at a
+time."""
 import os
 import sys
 import unittest
@@ -66,6 +67,10 @@ class ViewTest(unittest.TestCase):
                 quorvane.View(GREEN_PAGE, 64, 48).start()
         with quorvane.View(GREEN_PAGE, 64, 48):
             pass  # the first one's end makes room
+
+    def test_a_view_that_is_not_running_cannot_update(self):
+        with self.assertRaises(RuntimeError):
+            quorvane.View(GREEN_PAGE, 64, 48).update()
 
 
 if __name__ == "__main__":
