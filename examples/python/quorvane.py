@@ -1,0 +1,260 @@
+"""libQuorvane from Python: a live web page rendered off-screen, pumped from your own loop.
+
+    with quorvane.View("https://example.org/", 800, 600, on_frame=show) as view:
+        while running:
+            view.update()          # on_frame, on_query and on_event run in here
+
+The library is found at $QUORVANE_LIBRARY, else by the system's loader (libQuorvane.so.0).
+One view runs at a time, and every call comes from the thread that started it.
+"""
+import ctypes
+import enum
+import os
+import time
+
+__all__ = ["View", "Frame", "Event", "QueryError", "Button", "Modifier"]
+
+
+class Event(enum.IntEnum):
+    """What on_event(event, value, text) hears; quorvane.h tells each one's value and text."""
+    LOAD_STARTED = 1
+    LOAD_FINISHED = 2
+    LOAD_FAILED = 3
+    URL_CHANGED = 4
+    TITLE_CHANGED = 5
+    FOCUS_EDITABLE = 6
+    CURSOR = 7
+    CONSOLE = 8
+    QUERY_CANCELED = 9
+    SCRIPT_RESULT = 10
+    SCRIPT_ERROR = 11
+    DIALOG = 12
+    NEW_WINDOW = 13
+    RENDERER_GONE = 14
+
+
+class Modifier(enum.IntFlag):
+    SHIFT = 1
+    CONTROL = 2
+    ALT = 4
+    META = 8
+
+
+class Button(enum.IntEnum):
+    LEFT = 1
+    MIDDLE = 2
+    RIGHT = 3
+
+
+class QueryError(Exception):
+    """Raised by a query handler: the page's onFailure(code, message) runs."""
+
+    def __init__(self, code, message):
+        super().__init__(message)
+        self.code = code
+        self.message = message
+
+
+class _Frame(ctypes.Structure):
+    _fields_ = [("pixels", ctypes.c_void_p), ("width", ctypes.c_int32),
+                ("height", ctypes.c_int32), ("stride", ctypes.c_int32),
+                ("dirty_x", ctypes.c_int32), ("dirty_y", ctypes.c_int32),
+                ("dirty_width", ctypes.c_int32), ("dirty_height", ctypes.c_int32),
+                ("premultiplied", ctypes.c_int32)]
+
+
+class Frame:
+    """One frame: `pixels` is a memoryview of height rows of `stride` bytes, RGBA, colour
+    premultiplied by alpha, valid only during on_frame (copy it with bytes(frame.pixels));
+    `dirty` is (x, y, width, height) of what changed since the last frame."""
+
+    def __init__(self, frame, pixels):
+        self.width, self.height, self.stride = frame.width, frame.height, frame.stride
+        self.dirty = (frame.dirty_x, frame.dirty_y, frame.dirty_width, frame.dirty_height)
+        self.pixels = pixels
+
+
+_FrameCallback = ctypes.CFUNCTYPE(None, ctypes.POINTER(_Frame), ctypes.c_void_p)
+_EventCallback = ctypes.CFUNCTYPE(None, ctypes.c_int32, ctypes.c_int64, ctypes.c_char_p,
+                                  ctypes.c_void_p)
+_QueryCallback = ctypes.CFUNCTYPE(None, ctypes.c_int64, ctypes.c_char_p, ctypes.c_int32,
+                                  ctypes.c_void_p)
+_SIGNATURES = {
+    "QUORV_Initialize": (ctypes.c_int32, [ctypes.c_char_p, ctypes.c_void_p, ctypes.c_int32,
+                                          ctypes.c_int32]),
+    "QUORV_Shutdown": (None, []),
+    "QUORV_Update": (None, []),
+    "QUORV_LoadURL": (None, [ctypes.c_char_p]),
+    "QUORV_SetViewport": (None, [ctypes.c_int32, ctypes.c_int32]),
+    "QUORV_SetFrameCallback": (None, [_FrameCallback, ctypes.c_void_p]),
+    "QUORV_SetEventCallback": (None, [_EventCallback, ctypes.c_void_p]),
+    "QUORV_SetQueryCallback": (None, [_QueryCallback, ctypes.c_void_p]),
+    "QUORV_QuerySuccess": (None, [ctypes.c_int64, ctypes.c_char_p]),
+    "QUORV_QueryFailure": (None, [ctypes.c_int64, ctypes.c_int32, ctypes.c_char_p]),
+    "QUORV_EvaluateScript": (ctypes.c_int64, [ctypes.c_char_p]),
+    "QUORV_MouseMove": (None, [ctypes.c_int32, ctypes.c_int32, ctypes.c_uint32]),
+    "QUORV_MouseButton": (None, [ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32,
+                                 ctypes.c_uint32]),
+    "QUORV_MouseWheel": (None, [ctypes.c_int32, ctypes.c_int32, ctypes.c_double,
+                                ctypes.c_double, ctypes.c_uint32]),
+    "QUORV_KeyEvent": (None, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32,
+                              ctypes.c_uint32]),
+    "QUORV_TextInput": (None, [ctypes.c_char_p]),
+}
+_library = None
+
+
+def _load():
+    global _library
+    if _library is None:
+        library = ctypes.CDLL(os.environ.get("QUORVANE_LIBRARY") or "libQuorvane.so.0")
+        for name, (result, arguments) in _SIGNATURES.items():
+            function = getattr(library, name)
+            function.restype, function.argtypes = result, arguments
+        _library = library
+    return _library
+
+
+def _event_kind(event):
+    try:
+        return Event(event)
+    except ValueError:
+        return event  # from a newer library
+
+
+def _text(value):
+    return value.decode("utf-8", "replace") if value is not None else ""
+
+
+class View:
+    """A page of width x height pixels, started by `with` (or start()) and stopped at its end.
+
+    on_frame(frame): a Frame, for every frame in which something changed.
+    on_event(event, value, text): an Event, an int and a str.
+    on_query(request): the page's cefQuery; the str it returns (None for "") is the answer,
+        and a QueryError it raises the failure (a persistent query takes the answer and stays
+        open). Any other exception fails the query with code 500 and comes out of update(), as
+        one from on_frame or on_event does.
+    """
+    _running = None
+
+    def __init__(self, url, width, height, on_frame=None, on_event=None, on_query=None):
+        self.url, self.width, self.height = url, width, height
+        self._on_frame, self._on_event, self._on_query = on_frame, on_event, on_query
+        self._error = None
+        # Kept here for as long as the library may call them.
+        self._callbacks = (_FrameCallback(self._frame), _EventCallback(self._event),
+                           _QueryCallback(self._query))
+
+    def start(self):
+        if View._running is not None:
+            raise RuntimeError("a quorvane.View is already running")
+        library = _load()
+        library.QUORV_SetFrameCallback(self._callbacks[0], None)
+        library.QUORV_SetEventCallback(self._callbacks[1], None)
+        library.QUORV_SetQueryCallback(self._callbacks[2], None)
+        library.QUORV_Initialize(self.url.encode(), None, self.width, self.height)
+        View._running = self
+        return self
+
+    def stop(self):
+        if View._running is not self:
+            return
+        View._running = None
+        _library.QUORV_Shutdown()
+        _library.QUORV_SetFrameCallback(_FrameCallback(), None)  # a null function pointer
+        _library.QUORV_SetEventCallback(_EventCallback(), None)
+        _library.QUORV_SetQueryCallback(_QueryCallback(), None)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exception):
+        self.stop()
+
+    def update(self):
+        """Does the engine's ready work, running the handlers; call it once per frame."""
+        if View._running is not self:
+            raise RuntimeError("this quorvane.View is not running")
+        _library.QUORV_Update()
+        error, self._error = self._error, None
+        if error is not None:
+            raise error
+
+    def pump_until(self, condition, timeout=30.0, interval=0.002):
+        """Updates until condition() is true; TimeoutError after `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise TimeoutError("quorvane: the page did not get there in %g s" % timeout)
+            self.update()
+            time.sleep(interval)
+
+    def load(self, url):
+        _library.QUORV_LoadURL(url.encode())
+
+    def resize(self, width, height):
+        self.width, self.height = width, height
+        _library.QUORV_SetViewport(width, height)
+
+    def evaluate(self, script):
+        """Runs script in the page; its result comes as Event.SCRIPT_RESULT with this id."""
+        return _library.QUORV_EvaluateScript(script.encode())
+
+    def mouse_move(self, x, y, modifiers=0):
+        _library.QUORV_MouseMove(x, y, modifiers)
+
+    def mouse_button(self, x, y, button, pressed, modifiers=0):
+        _library.QUORV_MouseButton(x, y, button, int(pressed), modifiers)
+
+    def mouse_wheel(self, x, y, delta_x, delta_y, modifiers=0):
+        _library.QUORV_MouseWheel(x, y, delta_x, delta_y, modifiers)
+
+    def key(self, key, code=None, pressed=True, modifiers=0):
+        """A DOM key ("Enter", "a") and code ("KeyA"); text comes only from text()."""
+        _library.QUORV_KeyEvent(key.encode(), code.encode() if code else None, int(pressed),
+                                modifiers)
+
+    def text(self, text):
+        _library.QUORV_TextInput(text.encode())
+
+    # The handlers run inside QUORV_Update; an exception cannot cross C, so it waits for update().
+    def _keep_error(self, error):
+        if self._error is None:
+            self._error = error
+
+    def _frame(self, frame, user):
+        if self._on_frame is None:
+            return
+        frame = frame.contents
+        size = frame.stride * frame.height
+        pixels = memoryview((ctypes.c_uint8 * size).from_address(frame.pixels)).cast("B")
+        try:
+            self._on_frame(Frame(frame, pixels))
+        except Exception as error:
+            self._keep_error(error)
+        try:
+            pixels.release()  # the bytes go away with the call
+        except BufferError:
+            pass  # still exported (numpy.frombuffer, say): the caller was warned
+
+    def _event(self, event, value, text, user):
+        if self._on_event is None:
+            return
+        try:
+            self._on_event(_event_kind(event), value, _text(text))
+        except Exception as error:
+            self._keep_error(error)
+
+    def _query(self, query, request, persistent, user):
+        if self._on_query is None:
+            return
+        try:
+            answer = self._on_query(_text(request))
+        except QueryError as error:
+            _library.QUORV_QueryFailure(query, error.code, str(error.message).encode())
+        except Exception as error:
+            _library.QUORV_QueryFailure(query, 500, str(error).encode())
+            self._keep_error(error)
+        else:
+            _library.QUORV_QuerySuccess(query, (answer or "").encode())

@@ -1,0 +1,77 @@
+"""quorvane.View from examples/python: queries answered by returning or raising, frames as
+memoryviews that end with their call, handler errors out of update(), one running view at a
+time."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "examples", "python"))
+import quorvane  # noqa: E402
+
+# Asks twice and puts both outcomes in its title.
+TALKING_PAGE = """data:text/html,<body style='background: rgb(0, 90, 0)'><script>
+const ask = request => new Promise(done => cefQuery({request,
+  onSuccess: answer => done('ok ' + answer), onFailure: (code, text) => done(code + ' ' + text)}));
+Promise.all([ask('name'), ask('secret')]).then(outcomes => { document.title = outcomes.join(', '); });
+</script>"""
+GREEN_PAGE = "data:text/html,<body style='background: rgb(0, 90, 0)'>"
+
+
+class Recorder:
+    def __init__(self):
+        self.titles, self.frames, self.kept = [], [], None
+
+    def on_event(self, event, value, text):
+        if event == quorvane.Event.TITLE_CHANGED:
+            self.titles.append(text)
+
+    def on_frame(self, frame):
+        self.kept = frame.pixels
+        self.frames.append((frame.width, frame.height, frame.stride, frame.dirty,
+                            bytes(frame.pixels[:4])))
+
+
+class ViewTest(unittest.TestCase):
+    def test_queries_are_answered_by_returning_or_raising(self):
+        def on_query(request):
+            if request == "name":
+                return "Ada"
+            raise quorvane.QueryError(403, "not for you")
+        recorder = Recorder()
+        with quorvane.View(TALKING_PAGE, 64, 48, on_event=recorder.on_event,
+                           on_query=on_query) as view:
+            view.pump_until(lambda: recorder.titles)
+        self.assertEqual(recorder.titles, ["ok Ada, 403 not for you"])
+
+    def test_a_frame_is_a_memoryview_valid_during_its_call(self):
+        recorder = Recorder()
+        green = bytes([0, 90, 0, 255])
+        with quorvane.View(GREEN_PAGE, 64, 48, on_frame=recorder.on_frame) as view:
+            view.pump_until(lambda: recorder.frames and recorder.frames[-1][4] == green)
+        width, height, stride, dirty, _ = recorder.frames[0]
+        self.assertEqual((width, height, dirty), (64, 48, (0, 0, 64, 48)))
+        self.assertGreaterEqual(stride, width * 4)
+        with self.assertRaises(ValueError):
+            recorder.kept[0]  # released once on_frame returned
+
+    def test_an_exception_in_a_handler_comes_out_of_update(self):
+        def on_frame(frame):
+            raise KeyError("from on_frame")
+        with quorvane.View(GREEN_PAGE, 64, 48, on_frame=on_frame) as view:
+            with self.assertRaises(KeyError):
+                view.pump_until(lambda: False, timeout=60)
+
+    def test_one_view_runs_at_a_time(self):
+        with quorvane.View(GREEN_PAGE, 64, 48):
+            with self.assertRaises(RuntimeError):
+                quorvane.View(GREEN_PAGE, 64, 48).start()
+        with quorvane.View(GREEN_PAGE, 64, 48):
+            pass  # the first one's end makes room
+
+    def test_a_view_that_is_not_running_cannot_update(self):
+        with self.assertRaises(RuntimeError):
+            quorvane.View(GREEN_PAGE, 64, 48).update()
+
+
+if __name__ == "__main__":
+    unittest.main()
