@@ -32,9 +32,14 @@ bool LoadQuorvane(QuorvaneApi& api, std::string& error) {
     error = dlerror();
     return false;
   }
-  return Find(library, "QUORV_Initialize", api.Initialize, error) &&
-         Find(library, "QUORV_Shutdown", api.Shutdown, error) &&
-         Find(library, "QUORV_Update", api.Update, error) &&
-         Find(library, "QUORV_LoadURL", api.LoadURL, error) &&
-         Find(library, "QUORV_SetViewport", api.SetViewport, error);
+#define QUORV_FIND(name) Find(library, "QUORV_" #name, api.name, error)
+  return QUORV_FIND(Initialize) && QUORV_FIND(Shutdown) && QUORV_FIND(Update) &&
+         QUORV_FIND(LoadURL) && QUORV_FIND(SetViewport) && QUORV_FIND(MouseMove) &&
+         QUORV_FIND(MouseButton) && QUORV_FIND(MouseWheel) && QUORV_FIND(MouseLeave) &&
+         QUORV_FIND(KeyEvent) && QUORV_FIND(TextInput) && QUORV_FIND(SetFocus) &&
+         QUORV_FIND(SetQueryCallback) && QUORV_FIND(QuerySuccess) && QUORV_FIND(QueryFailure) &&
+         QUORV_FIND(SetEventCallback) && QUORV_FIND(AnswerDialog) &&
+         QUORV_FIND(SetFrameCallback) && QUORV_FIND(SetBackgroundColor) && QUORV_FIND(SetScale) &&
+         QUORV_FIND(SetOption) && QUORV_FIND(SetAudioCallback);
+#undef QUORV_FIND
 }

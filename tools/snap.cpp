@@ -1,8 +1,5 @@
 // quorvane-snap: renders a web page through libQuorvane and writes its last frame as PNG.
-#include <unistd.h>
-
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "library_loader.h"
+#include "page_address.h"
 #include "png_writer.h"
 
 namespace {
@@ -57,16 +55,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
          options.height <= 8192;
 }
 
-// A path to an existing file becomes a file:// URL; anything else is taken as a URL.
-std::string ToUrl(const std::string& target) {
-  char resolved[PATH_MAX];
-  if (target.find("://") == std::string::npos && access(target.c_str(), R_OK) == 0 &&
-      realpath(target.c_str(), resolved)) {
-    return std::string("file://") + resolved;
-  }
-  return target;
-}
-
 std::vector<std::uint8_t> last_frame;
 std::size_t frame_bytes = 0;
 int frames = 0;
@@ -91,7 +79,7 @@ int main(int argc, char** argv) {
   }
 
   frame_bytes = std::size_t(options.width) * std::size_t(options.height) * 4;
-  quorvane.Initialize(ToUrl(options.url).c_str(), &OnPaint, options.width, options.height);
+  quorvane.Initialize(PageAddress(options.url).c_str(), &OnPaint, options.width, options.height);
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();

@@ -1,0 +1,70 @@
+#include "arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ParseResult Parse(std::vector<const char*> arguments, ViewerOptions& options) {
+  arguments.insert(arguments.begin(), "quorvane-view");
+  return ParseArguments(int(arguments.size()), arguments.data(), options);
+}
+
+}  // namespace
+
+TEST(ViewerArguments, DefaultsWithAPageOnly) {
+  ViewerOptions options;
+  ASSERT_EQ(Parse({"page.html"}, options), ParseResult::kRun);
+  EXPECT_EQ(options.page, "page.html");
+  EXPECT_EQ(options.width, 1280);
+  EXPECT_EQ(options.height, 720);
+  EXPECT_EQ(options.scale, 0);
+  EXPECT_FALSE(options.transparent);
+  EXPECT_EQ(options.frame_rate, 0);
+  EXPECT_EQ(options.profile, "");
+}
+
+TEST(ViewerArguments, EveryOption) {
+  ViewerOptions options;
+  ASSERT_EQ(Parse({"--size", "800x450", "--scale", "1.5", "https://example.org/",
+                   "--transparent", "--frame-rate", "60", "--profile", "/tmp/p"},
+                  options),
+            ParseResult::kRun);
+  EXPECT_EQ(options.page, "https://example.org/");
+  EXPECT_EQ(options.width, 800);
+  EXPECT_EQ(options.height, 450);
+  EXPECT_EQ(options.scale, 1.5);
+  EXPECT_TRUE(options.transparent);
+  EXPECT_EQ(options.frame_rate, 60);
+  EXPECT_EQ(options.profile, "/tmp/p");
+}
+
+TEST(ViewerArguments, BadOnesAreRefused) {
+  const std::vector<std::vector<const char*>> bad = {
+      {},
+      {"a.html", "b.html"},
+      {"--size", "800", "a.html"},
+      {"--size", "800x450x2", "a.html"},
+      {"--size", "0x450", "a.html"},
+      {"--size", "9000x450", "a.html"},
+      {"--scale", "0.1", "a.html"},
+      {"--scale", "nan", "a.html"},
+      {"--scale", "2x", "a.html"},
+      {"--frame-rate", "0", "a.html"},
+      {"--frame-rate", "2.5", "a.html"},
+      {"--profile", "", "a.html"},
+      {"a.html", "--size"},
+      {"--unknown", "a.html"},
+  };
+  for (const auto& arguments : bad) {
+    ViewerOptions options;
+    EXPECT_EQ(Parse(arguments, options), ParseResult::kBad)
+        << (arguments.empty() ? "(none)" : arguments[0]);
+  }
+}
+
+TEST(ViewerArguments, HelpIsAsked) {
+  ViewerOptions options;
+  EXPECT_EQ(Parse({"--help"}, options), ParseResult::kHelp);
+}

@@ -1,0 +1,66 @@
+#include "arguments.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+const char kViewerUsage[] =
+    "usage: quorvane-view URL|FILE [--size WxH] [--scale S] [--transparent] [--frame-rate N]\n"
+    "                     [--profile DIR]\n"
+    "  --size         window size, default 1280x720\n"
+    "  --scale        device pixels per view pixel (0.25 to 4), default the window's own\n"
+    "  --transparent  no page background: a checkerboard shows where the page leaves it out\n"
+    "  --frame-rate   most frames per second the page paints (1 to 60)\n"
+    "  --profile      keep cookies, storage and cache in DIR across runs\n"
+    "keys: Ctrl+R reload, Ctrl+L type an address on standard input, Ctrl+Q quit\n";
+
+namespace {
+
+bool ParseSize(const char* text, int& width, int& height) {
+  char tail = 0;
+  return std::sscanf(text, "%dx%d%c", &width, &height, &tail) == 2 && width > 0 && height > 0 &&
+         width <= 8192 && height <= 8192;
+}
+
+bool ParseNumber(const char* text, double& value) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0' && errno == 0 && std::isfinite(value);
+}
+
+}  // namespace
+
+ParseResult ParseArguments(int argc, const char* const* argv, ViewerOptions& options) {
+  bool have_page = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") return ParseResult::kHelp;
+    if (arg == "--transparent") {
+      options.transparent = true;
+    } else if (arg == "--size" && has_value) {
+      if (!ParseSize(argv[++i], options.width, options.height)) return ParseResult::kBad;
+    } else if (arg == "--scale" && has_value) {
+      if (!ParseNumber(argv[++i], options.scale) || options.scale < 0.25 || options.scale > 4) {
+        return ParseResult::kBad;
+      }
+    } else if (arg == "--frame-rate" && has_value) {
+      double rate = 0;
+      if (!ParseNumber(argv[++i], rate) || rate != std::floor(rate) || rate < 1 || rate > 60) {
+        return ParseResult::kBad;
+      }
+      options.frame_rate = int(rate);
+    } else if (arg == "--profile" && has_value) {
+      options.profile = argv[++i];
+      if (options.profile.empty()) return ParseResult::kBad;
+    } else if (arg.rfind("--", 0) == 0 || have_page) {
+      return ParseResult::kBad;
+    } else {
+      options.page = arg;
+      have_page = true;
+    }
+  }
+  return have_page && !options.page.empty() ? ParseResult::kRun : ParseResult::kBad;
+}

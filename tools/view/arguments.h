@@ -1,0 +1,19 @@
+// The viewer's command line.
+#pragma once
+
+#include <string>
+
+struct ViewerOptions {
+  std::string page;  // a URL, or a file to show
+  int width = 1280;  // window size in screen coordinates
+  int height = 720;
+  double scale = 0;  // device pixels per view pixel; 0 follows the window's
+  bool transparent = false;
+  int frame_rate = 0;  // 0 leaves the library's own
+  std::string profile;
+};
+
+enum class ParseResult { kRun, kHelp, kBad };
+
+ParseResult ParseArguments(int argc, const char* const* argv, ViewerOptions& options);
+extern const char kViewerUsage[];

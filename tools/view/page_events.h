@@ -1,0 +1,36 @@
+// What the page tells the viewer: its title, cursor, text fields, console, failures and dialogs.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "cursors.h"
+#include "library_loader.h"
+
+class PageEvents {
+ public:
+  // Listens from now until destroyed. `address` is the page first asked for.
+  PageEvents(const QuorvaneApi& api, SDL_Window* window, std::string address);
+  ~PageEvents();
+  PageEvents(const PageEvents&) = delete;
+  PageEvents& operator=(const PageEvents&) = delete;
+
+  // The page's address as it last changed.
+  const std::string& address() const { return address_; }
+  // Asks the user about the dialog the page waits on, if any, and gives the page the answer.
+  // Called between pumps: the message box blocks until answered.
+  void AnswerDialog();
+
+ private:
+  static void OnEvent(std::int32_t event, std::int64_t value, const char* text, void* self);
+  void Handle(std::int32_t event, std::int64_t value, const std::string& text);
+
+  const QuorvaneApi& api_;
+  SDL_Window* const window_;
+  std::string address_;
+  Cursors cursors_;
+  int dialog_kind_ = 0;  // 0: none waits
+  std::string dialog_message_;
+};
