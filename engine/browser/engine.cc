@@ -102,6 +102,11 @@ void FinishStops() {
 
 Engine* Engine::Get() { return Running().get(); }
 
+BrowserImpl* Engine::RunningBrowser() {
+  Engine* running = Get();
+  return running && !running->browsers_.empty() ? running->browsers_.front().get() : nullptr;
+}
+
 bool EngineBusy() { return Running() || !Stopping().empty(); }
 
 // The web context: kept in the profile directory when there is one this process could lock,

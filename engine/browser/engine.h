@@ -21,8 +21,8 @@ class Engine {
 
   CefRefPtr<CefBrowser> CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,
                                       const CefBrowserSettings& settings);
-  // The first browser made, or null; libQuorvane makes exactly one.
-  BrowserImpl* FirstBrowser() { return browsers_.empty() ? nullptr : browsers_.front().get(); }
+  // The running engine's first browser, or null; libQuorvane makes exactly one.
+  static BrowserImpl* RunningBrowser();
   // The engine is stopping: no browser calls its client any more.
   void Mute();
   // Hands what every browser's page did to the host's handlers, until one of them stops the engine.

@@ -9,8 +9,7 @@ namespace {
 // Runs `send` on the running browser's input inside the engine's context; nothing without one.
 template <class Send>
 void WithInput(Send send) {
-  Engine* running = Engine::Get();
-  BrowserImpl* browser = running ? running->FirstBrowser() : nullptr;
+  BrowserImpl* browser = Engine::RunningBrowser();
   PageInput* input = browser ? browser->input() : nullptr;
   if (!input) return;
   ScopedEngineContext scope;

@@ -6,17 +6,9 @@
 #include "engine_context.h"
 
 namespace engine {
-namespace {
-
-BrowserImpl* RunningBrowser() {
-  Engine* running = Engine::Get();
-  return running ? running->FirstBrowser() : nullptr;
-}
-
-}  // namespace
 
 void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string& text) {
-  BrowserImpl* browser = RunningBrowser();
+  BrowserImpl* browser = Engine::RunningBrowser();
   QueryRouter* queries = browser ? browser->queries() : nullptr;
   if (!queries) return;
   ScopedEngineContext scope;
@@ -24,7 +16,7 @@ void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string&
 }
 
 std::int64_t EvaluatePageScript(const std::string& script) {
-  BrowserImpl* browser = RunningBrowser();
+  BrowserImpl* browser = Engine::RunningBrowser();
   PageEvents* events = browser ? browser->events() : nullptr;
   if (!events || !g_utf8_validate(script.data(), gssize(script.size()), nullptr)) return 0;
   ScopedEngineContext scope;
@@ -32,7 +24,7 @@ std::int64_t EvaluatePageScript(const std::string& script) {
 }
 
 void AnswerScriptDialog(bool accept, const std::string& text) {
-  BrowserImpl* browser = RunningBrowser();
+  BrowserImpl* browser = Engine::RunningBrowser();
   PageEvents* events = browser ? browser->events() : nullptr;
   if (!events) return;
   ScopedEngineContext scope;

@@ -37,8 +37,7 @@ bool ParseNumber(const std::string& text, long low, long high, long& number) {
 
 // Applies the look to the running engine's view.
 void ApplyLook() {
-  Engine* running = Engine::Get();
-  BrowserImpl* browser = running ? running->FirstBrowser() : nullptr;
+  BrowserImpl* browser = Engine::RunningBrowser();
   if (!browser) return;
   ScopedEngineContext scope;
   browser->ApplyLook();
