@@ -83,8 +83,9 @@ void BrowserImpl::LoadURL(const CefString& url) {
 void BrowserImpl::Load(const std::string& uri) {
   // A page waiting in a dialog would hold the navigation up.
   events_->CloseDialog();
-  events_->LoadRequested(uri.empty() ? "about:blank" : uri);
-  view_->Load(uri);
+  const std::string page = uri.empty() ? "about:blank" : uri;
+  events_->LoadRequested(page);
+  view_->Load(page);
 }
 
 void BrowserImpl::WasResized() {

@@ -92,7 +92,7 @@ OffscreenView::~OffscreenView() {
 }
 
 void OffscreenView::Load(const std::string& uri) {
-  page_uri_ = uri.empty() ? "about:blank" : uri;
+  page_uri_ = uri;
   restarts_.HostLoad(g_get_monotonic_time());
   reload_.Cancel();
   if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {

@@ -47,7 +47,8 @@ class OffscreenView {
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;
 
-  // Loads `uri`, ending the page's web process first when it no longer responds.
+  // Loads `uri` (an address, not empty), ending the page's web process first when it no longer
+  // responds.
   void Load(const std::string& uri);
   // Frames are delivered only at exactly this size (times the scale) and never while it is empty.
   // A frame at the new size always follows, even when the engine sees nothing to redraw.
