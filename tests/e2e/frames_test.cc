@@ -193,6 +193,26 @@ TEST_F(Frames, ScaleSizesFramesAndKeepsInputInViewPixels) {
   QUORV_Shutdown();
 }
 
+// The frame callback may stop the library; no frame comes after that, and it starts again.
+TEST_F(Frames, StopFromInsideTheFrameCallback) {
+  static Frames* self = nullptr;
+  self = this;
+  QUORV_SetFrameCallback(
+      [](const QUORV_Frame* frame, void*) {
+        RecordFrame(frame, self);
+        QUORV_Shutdown();
+      },
+      nullptr);
+  EXPECT_EQ(QUORV_Initialize(HtmlPage("<p>stop</p>").c_str(), nullptr, 32, 32), 1);
+  EXPECT_TRUE(PumpUntil([&] { return !frames_.empty(); }));
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(frames_.size(), 1u);
+  EXPECT_TRUE(EngineChildren().empty());
+  QUORV_SetFrameCallback(&Frames::RecordFrame, this);
+  ASSERT_EQ(Start(HtmlPage("<p>again</p>").c_str(), 32, 32), 1);
+  EXPECT_TRUE(PumpUntil([&] { return frames_.size() > 1; }));
+}
+
 TEST_F(Frames, OptionsAreSetWhileNothingRuns) {
   const struct {
     const char* name;

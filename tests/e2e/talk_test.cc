@@ -154,6 +154,30 @@ TEST_F(Talk, QueriesEndWhenThePageCancelsNavigatesOrRemovesTheirFrame) {
   EXPECT_TRUE(Console().empty());
 }
 
+// What a host answers with is carried whatever it is: NULL as "", bad UTF-8 with U+FFFD.
+TEST_F(Talk, AnswersFromTheHostAreCarriedWhateverTheirText) {
+  StartPage(kAsker);
+  const struct {
+    const char* response;
+    const char* logged;
+  } kCases[] = {{nullptr, "success "},
+                {"", "success "},
+                {"ok \xFF\xFE end", "success ok \xEF\xBF\xBD\xEF\xBF\xBD end"}};
+  for (const auto& c : kCases) {
+    const std::size_t before = queries_.size();
+    QUORV_EvaluateScript("ask('q')");
+    ASSERT_TRUE(WaitForQueries(before + 1));
+    const std::size_t lines = Console().size();
+    QUORV_QuerySuccess(queries_.back().id, c.response);
+    ASSERT_TRUE(PumpUntil([&] { return Console().size() > lines; }));
+    EXPECT_EQ(Console().back(), c.logged) << (c.response ? c.response : "NULL");
+  }
+  QUORV_EvaluateScript("ask('q')");
+  ASSERT_TRUE(WaitForQueries(4));
+  QUORV_QueryFailure(queries_.back().id, 5, nullptr);
+  EXPECT_TRUE(WaitForConsole("failure 5 "));
+}
+
 TEST_F(Talk, LargeAndHostileRequests) {
   StartPage(kAsker);
   // A megabyte each way.
@@ -322,6 +346,8 @@ TEST_F(Talk, DialogsWaitForTheHostsAnswer) {
       {"confirm('sure?')", 2, 0, nullptr, "false"},
       {"prompt('name?', 'x')", 3, 1, "Qu\xC3\xB6rvane", "Qu\xC3\xB6rvane"},
       {"prompt('name?', 'x')", 3, 0, "ignored", "null"},
+      {"JSON.stringify(prompt('name?', 'x'))", 3, 1, nullptr, "\"\""},      // NULL is ""
+      {"JSON.stringify(prompt('name?', 'x'))", 3, 1, "a\xFF", "\"\""},     // not UTF-8: ""
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.script);
