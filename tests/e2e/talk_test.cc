@@ -1,4 +1,6 @@
 // Host and page talk through the exported calls: page queries, page events, script, dialogs.
+#include <glib.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -214,6 +216,25 @@ TEST_F(Talk, AFloodOfQueriesIsBounded) {
   EXPECT_EQ(Console().size(), 1100u - 1024u);
   QUORV_QuerySuccess(queries_.back().id, "still answered");
   EXPECT_TRUE(WaitForConsole("success still answered"));
+}
+
+// A page flooding its console cannot make one pump hand the host more than the bound of waiting
+// events, and the page's later messages still come.
+TEST_F(Talk, AConsoleFloodIsBoundedPerPump) {
+  StartPage("<p>flood</p>");
+  QUORV_EvaluateScript("for (let i = 0; i < 30000; ++i) console.log('line ' + i);"
+                       "setTimeout(() => console.log('after the flood'), 500)");
+  std::size_t most_in_one_pump = 0;
+  bool after = false;
+  for (int pump = 0; pump < 20000 && !after; ++pump) {
+    const std::size_t before = events_.size();
+    QUORV_Update();
+    most_in_one_pump = std::max(most_in_one_pump, events_.size() - before);
+    for (std::size_t i = before; i < events_.size(); ++i) after |= events_[i].text == "after the flood";
+    g_usleep(1000);
+  }
+  EXPECT_TRUE(after);
+  EXPECT_LE(most_in_one_pump, 4096u);
 }
 
 TEST_F(Talk, LoadEventsInOrder) {
