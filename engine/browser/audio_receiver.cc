@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wpe/extensions/audio.h>
+#include <wpe/fdo.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
 
+#include "audio_handback.h"
+#include "audio_senders.h"
 #include "audio_streams.h"
 #include "engine.h"
 #include "engine_context.h"
@@ -27,6 +30,13 @@ AudioStreams& Streams() {
   return streams;
 }
 
+PacketHandback& Handback() {
+  static PacketHandback handback([](void* packet) {
+    wpe_audio_packet_export_release(static_cast<wpe_audio_packet_export*>(packet));
+  });
+  return handback;
+}
+
 // The backend calls the receiver from its Wayland server's source, which it put on the
 // thread-default context of its initialization: the engine's. So the calls come from the
 // engine's work on the engine's thread (checked here); anything else is refused, since the
@@ -37,6 +47,19 @@ bool InEngineWork() {
   if (!logged) Log("page audio arrived outside the engine's work; dropped");
   logged = true;
   return false;
+}
+
+StreamKey KeyOf(std::uint32_t id) { return StreamKey{AudioRequestSender(), id}; }
+
+// The web process that sent a packet. The packet's export is, in wpebackend-fdo 1.14, a struct
+// whose one member is the packet's Wayland resource (wpe_audio_packet_export_release posts the
+// release on it): read there, it names the sender of even the first packet, which may come
+// before anything else shows the backend's server. Other versions are not looked into.
+StreamKey PacketKey(wpe_audio_packet_export* exported, std::uint32_t id) {
+  static const bool known_layout =
+      wpe_fdo_get_major_version() == 1 && wpe_fdo_get_minor_version() == 14;
+  if (!known_layout) return KeyOf(id);
+  return StreamKey{AudioResourceSender(*reinterpret_cast<wl_resource**>(exported)), id};
 }
 
 // The packet's bytes. WebKit 2.38 passes the packet's size in bytes where the receiver's
@@ -66,31 +89,41 @@ std::optional<std::vector<std::uint8_t>> ReadPacket(int fd, std::uint32_t size) 
 void HandleStart(void*, std::uint32_t id, std::int32_t channels, const char* format,
                  std::int32_t sample_rate) {
   // What the header calls the layout is the GStreamer format name ("S16LE", "F32LE", ...).
-  if (InEngineWork()) Streams().Start(id, channels, format, sample_rate);
+  if (InEngineWork()) Streams().Start(KeyOf(id), channels, format, sample_rate);
 }
 
-// The backend closes `fd` once this returns; the packet must be released, else the web process
-// keeps each packet's memfd open (checked: over a hundred after a few seconds of sound).
+// The backend closes `fd` once this returns. The packet must be handed back (else the web process
+// keeps each packet's memfd open: over a hundred after a few seconds of sound), but not yet.
 void HandlePacket(void*, wpe_audio_packet_export* exported, std::uint32_t id, std::int32_t fd,
                   std::uint32_t size) {
+  if (!InEngineWork()) {
+    wpe_audio_packet_export_release(exported);
+    return;
+  }
+  const StreamKey key = PacketKey(exported, id);
   std::optional<std::vector<std::uint8_t>> bytes;
-  if (InEngineWork() && Engine::Get() && HasPageAudioHandler()) bytes = ReadPacket(fd, size);
-  wpe_audio_packet_export_release(exported);
+  if (Engine::Get() && HasPageAudioHandler()) bytes = ReadPacket(fd, size);
+  Handback().Keep(key, exported, PacketHandback::Clock::now());
   if (!bytes) return;
-  if (std::optional<AudioPacket> packet = Streams().Packet(id, std::move(*bytes))) {
+  if (std::optional<AudioPacket> packet = Streams().Packet(key, std::move(*bytes))) {
     QueuePageAudio(std::move(*packet));
   }
 }
 
 void HandleStop(void*, std::uint32_t id) {
-  if (InEngineWork()) Streams().Stop(id);
+  if (InEngineWork()) Streams().Stop(KeyOf(id));
 }
 
 // Packets come only while a stream plays, so a pause leaves nothing to do.
 void HandlePause(void*, std::uint32_t) {}
 
 void HandleResume(void*, std::uint32_t id) {
-  if (InEngineWork()) Streams().Resume(id);
+  if (InEngineWork()) Streams().Resume(KeyOf(id));
+}
+
+void SenderGone(wl_client* sender) {
+  Handback().SenderGone(sender);
+  Streams().SenderGone(sender);
 }
 
 }  // namespace
@@ -101,9 +134,15 @@ void ReceivePageAudio() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  SetAudioSenderGoneHandler(&SenderGone);
   wpe_audio_register_receiver(&receiver, nullptr);
 }
 
-void ForgetAudioStreams() { Streams().Clear(); }
+void HandBackOldAudioPackets() { Handback().HandBackOld(PacketHandback::Clock::now()); }
+
+void ForgetAudioStreams() {
+  Streams().Clear();
+  Handback().HandBackAll();
+}
 
 }  // namespace engine

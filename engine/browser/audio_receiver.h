@@ -7,7 +7,9 @@ namespace engine {
 // after the backend is initialized (before, registering crashes) and before the first web process
 // starts: a web process asks whether a receiver exists only when it starts.
 void ReceivePageAudio();
-// The engine stopped: its web processes' streams are gone.
+// Once per pump: hands back the packets whose senders are done with them (see audio_handback.h).
+void HandBackOldAudioPackets();
+// The engine stopped: its web processes' streams are gone, and every packet kept is handed back.
 void ForgetAudioStreams();
 
 }  // namespace engine

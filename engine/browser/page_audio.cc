@@ -28,6 +28,7 @@ bool HasPageAudioHandler() { return bool(Handler()); }
 void QueuePageAudio(AudioPacket packet) { Waiting().Add(std::move(packet)); }
 
 void DeliverPageAudio(const std::function<bool()>& stopped) {
+  HandBackOldAudioPackets();
   for (std::size_t count = Waiting().size(); count > 0 && !stopped(); --count) {
     const std::optional<AudioPacket> packet = Waiting().Take();
     // A copy, so that the handler may replace itself.

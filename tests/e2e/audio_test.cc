@@ -201,6 +201,63 @@ TEST_F(Audio, AnAudioElementsToneReachesTheCallbackWhole) {
   EXPECT_EQ(renderers_gone_, 0);
 }
 
+// Sets an environment variable for the engine's processes started while it lives.
+class ScopedPreload {
+ public:
+  explicit ScopedPreload(const std::string& module) {
+    const char* before = std::getenv("LD_PRELOAD");
+    if (before) before_ = before;
+    setenv("LD_PRELOAD", (before_.empty() ? module : before_ + ":" + module).c_str(), 1);
+  }
+  ~ScopedPreload() {
+    if (before_.empty()) {
+      unsetenv("LD_PRELOAD");
+    } else {
+      setenv("LD_PRELOAD", before_.c_str(), 1);
+    }
+  }
+  ScopedPreload(const ScopedPreload&) = delete;
+  ScopedPreload& operator=(const ScopedPreload&) = delete;
+
+ private:
+  std::string before_;
+};
+
+// In the web process, wpebackend-fdo sends each sound packet, then moves the packet's Wayland
+// object to the queue where it reads the packet's release; a release read before that move
+// killed the web process (in wl_list_insert). The fixture holds every move back 20 ms, as a busy
+// machine sometimes does: the sound still plays through, whole, and the packets go back.
+TEST_F(Audio, APacketIsHandedBackOnlyOnceItsWebProcessIsDoneSendingIt) {
+  Listen();
+  {
+    // Frames make the web process write to its connection often, as a game's page does.
+    const ScopedPreload slow_moves(QUORVANE_SLOW_PACKET_MOVE);
+    StartPlaying(HtmlPage(
+        "<script>const c = new AudioContext(), o = c.createOscillator();"
+        "o.connect(c.destination); o.start();"
+        "(function frame(t) { document.documentElement.style.background = `hsl(${t / 10 % 360},50%,50%)`;"
+        "requestAnimationFrame(frame) })(0); console.log('playing')</script>"));
+  }
+  EXPECT_TRUE(HearFor(1.5));
+  EXPECT_EQ(renderers_gone_, 0);
+  EXPECT_LT(PacketBuffersHeld(), 20) << "packets are not given back";
+}
+
+// Packets are kept a while before they go back: those of a web process that dies meanwhile went
+// with it and are never touched. The reloaded page plays on.
+TEST_F(Audio, AWebProcessThatDiesWhilePacketsAreKeptLeavesTheHostWhole) {
+  Listen();
+  StartPlaying(AudioPage("data:audio/wav;base64," + Base64(TwoToneWav())));
+  ASSERT_TRUE(HearFor(0.2));
+  ASSERT_TRUE(KillWebProcess());
+  ASSERT_TRUE(PumpUntil([&] { return renderers_gone_ == 1; }));
+  packets_.clear();
+  ASSERT_TRUE(PumpUntil([&] { return console_.size() > 1; })) << "the page was not reloaded";
+  EXPECT_EQ(console_.back(), "playing");
+  EXPECT_TRUE(HearFor(1.0));
+  EXPECT_EQ(renderers_gone_, 1);
+}
+
 // Web Audio hands over floats; an oscillator at half gain peaks at half the 16-bit range.
 TEST_F(Audio, AWebAudioOscillatorReachesTheCallback) {
   Listen();
