@@ -1,15 +1,83 @@
-// Page audio: the page's sound handed to the host's own audio, on the host's thread.
+// Page audio: the page's sounds mixed into one stream at the host's format and handed to the
+// host's own audio, on the host's thread.
+#include "QuorvaneAudio.h"
+
+#include <memory>
+#include <vector>
+
 #include "engine_audio.h"
 #include "engine_thread.h"
 #include "quorvane.h"
+#include "sound_mixer.h"
+
+namespace {
+
+// Mixes what the engine hears and hands the mix to the host's callback once per update.
+class HostAudio : public engine::PageAudioListener {
+ public:
+  HostAudio(QUORV_AudioCallback callback, void* user, quorvane::SoundFormat format)
+      : callback_(callback), user_(user), mixer_(format) {}
+
+  void OnSoundPacket(const engine::SoundPacket& packet) override {
+    mixer_.Add(packet.sound, packet.samples, packet.frames, packet.channels, packet.sample_rate,
+               quorvane::SoundMixer::Clock::now());
+  }
+  void OnSoundEnded(std::uint64_t sound) override { mixer_.End(sound); }
+  void OnPumpEnd() override {
+    mixer_.Mix(quorvane::SoundMixer::Clock::now(), mixed_);
+    if (mixed_.empty()) return;
+    const quorvane::SoundFormat& format = mixer_.format();
+    // The callback may stop the engine or replace this listener; the engine keeps this one alive
+    // until the callback returns, and neither touches mixed_.
+    callback_(mixed_.data(), int32_t(mixed_.size() / std::size_t(format.channels)),
+              format.channels, format.sample_rate, user_);
+  }
+  void OnEngineStopped() override { mixer_.Clear(); }
+
+ private:
+  const QUORV_AudioCallback callback_;
+  void* const user_;
+  quorvane::SoundMixer mixer_;
+  std::vector<std::int16_t> mixed_;
+};
+
+struct AudioSettings {
+  QUORV_AudioCallback callback = nullptr;
+  void* user = nullptr;
+  quorvane::SoundFormat format = quorvane::kDefaultSoundFormat;
+};
+
+AudioSettings& Settings() {
+  static AudioSettings settings;
+  return settings;
+}
+
+// A new listener for new settings: what the old one had not mixed yet is dropped.
+void Listen() {
+  const AudioSettings& settings = Settings();
+  engine::SetPageAudioListener(
+      settings.callback
+          ? std::make_shared<HostAudio>(settings.callback, settings.user, settings.format)
+          : nullptr);
+}
+
+}  // namespace
+
+namespace quorvane {
+
+bool SetSoundFormat(const char* text) {
+  const std::optional<SoundFormat> format = ParseSoundFormat(text);
+  if (!format) return false;
+  Settings().format = *format;
+  if (Settings().callback) Listen();
+  return true;
+}
+
+}  // namespace quorvane
 
 void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* user) {
   if (!engine::ClaimEngineThread("QUORV_SetAudioCallback")) return;
-  if (!callback) {
-    engine::SetPageAudioHandler(nullptr);
-    return;
-  }
-  engine::SetPageAudioHandler([callback, user](const engine::PageAudio& audio) {
-    callback(audio.samples, audio.frames, audio.channels, audio.sample_rate, user);
-  });
+  Settings().callback = callback;
+  Settings().user = user;
+  Listen();
 }

@@ -1,9 +1,11 @@
 // Frames for real hosts: frames with their size and changed region, the view's background and
 // scale, and the options of the next start.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "QuorvaneAudio.h"
 #include "engine_frames.h"
 #include "engine_thread.h"
 #include "pixel_convert.h"
@@ -70,5 +72,6 @@ void QUORV_SetScale(double scale) {
 
 int32_t QUORV_SetOption(const char* name, const char* value) {
   if (!engine::ClaimEngineThread("QUORV_SetOption") || !name || !value) return 0;
+  if (std::strcmp(name, "audio-format") == 0) return quorvane::SetSoundFormat(value) ? 1 : 0;
   return engine::SetEngineOption(name, value) ? 1 : 0;
 }

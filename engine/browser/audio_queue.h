@@ -1,4 +1,5 @@
-// Packets of page sound waiting for the host, bounded by how long they play.
+// The page's sound waiting for the host, in order: packets, bounded by how long they play, and
+// the ends of sounds.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,17 @@
 
 namespace engine {
 
+// A packet of one of the page's sounds; without samples, the end of the sound (it stopped, paused
+// or lost its web process: no packet of it follows until it plays again).
 struct AudioPacket {
+  std::uint64_t sound;
   std::vector<std::int16_t> samples;  // interleaved
   int channels;
   int sample_rate;
 
-  int frames() const { return int(samples.size() / std::size_t(channels)); }
+  static AudioPacket End(std::uint64_t sound) { return AudioPacket{sound, {}, 0, 0}; }
+  bool is_end() const { return samples.empty(); }
+  int frames() const { return is_end() ? 0 : int(samples.size() / std::size_t(channels)); }
   // How long the packet plays, in microseconds.
   std::int64_t DurationUs() const;
 };
@@ -22,19 +28,22 @@ class AudioQueue {
  public:
   // A host that does not take the sound must not make its memory grow: beyond this much sound
   // waiting, the oldest packets are dropped (one log line a run of drops). The newest packet
-  // always stays.
+  // always stays, and ends are never dropped.
   static constexpr std::int64_t kMaxWaitingUs = 1'000'000;
 
   void Add(AudioPacket packet);
-  // The oldest packet, or nothing when none waits.
+  // The oldest packet or end, or nothing when none waits.
   std::optional<AudioPacket> Take();
   void Clear();
   std::size_t size() const { return waiting_.size(); }
   std::int64_t waiting_us() const { return waiting_us_; }
 
  private:
+  void DropOldestPacket();
+
   std::deque<AudioPacket> waiting_;
   std::int64_t waiting_us_ = 0;
+  std::size_t packets_ = 0;
   bool dropping_ = false;
 };
 

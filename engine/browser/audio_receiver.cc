@@ -37,6 +37,10 @@ PacketHandback& Handback() {
   return handback;
 }
 
+void QueueEnd(std::optional<std::uint64_t> sound) {
+  if (sound) QueuePageAudio(AudioPacket::End(*sound));
+}
+
 // The backend calls the receiver from its Wayland server's source, which it put on the
 // thread-default context of its initialization: the engine's. So the calls come from the
 // engine's work on the engine's thread (checked here); anything else is refused, since the
@@ -89,7 +93,7 @@ std::optional<std::vector<std::uint8_t>> ReadPacket(int fd, std::uint32_t size) 
 void HandleStart(void*, std::uint32_t id, std::int32_t channels, const char* format,
                  std::int32_t sample_rate) {
   // What the header calls the layout is the GStreamer format name ("S16LE", "F32LE", ...).
-  if (InEngineWork()) Streams().Start(KeyOf(id), channels, format, sample_rate);
+  if (InEngineWork()) QueueEnd(Streams().Start(KeyOf(id), channels, format, sample_rate));
 }
 
 // The backend closes `fd` once this returns. The packet must be handed back (else the web process
@@ -102,7 +106,7 @@ void HandlePacket(void*, wpe_audio_packet_export* exported, std::uint32_t id, st
   }
   const StreamKey key = PacketKey(exported, id);
   std::optional<std::vector<std::uint8_t>> bytes;
-  if (Engine::Get() && HasPageAudioHandler()) bytes = ReadPacket(fd, size);
+  if (Engine::Get() && HasPageAudioListener()) bytes = ReadPacket(fd, size);
   Handback().Keep(key, exported, PacketHandback::Clock::now());
   if (!bytes) return;
   if (std::optional<AudioPacket> packet = Streams().Packet(key, std::move(*bytes))) {
@@ -111,11 +115,12 @@ void HandlePacket(void*, wpe_audio_packet_export* exported, std::uint32_t id, st
 }
 
 void HandleStop(void*, std::uint32_t id) {
-  if (InEngineWork()) Streams().Stop(KeyOf(id));
+  if (InEngineWork()) QueueEnd(Streams().Stop(KeyOf(id)));
 }
 
-// Packets come only while a stream plays, so a pause leaves nothing to do.
-void HandlePause(void*, std::uint32_t) {}
+void HandlePause(void*, std::uint32_t id) {
+  if (InEngineWork()) QueueEnd(Streams().Pause(KeyOf(id)));
+}
 
 void HandleResume(void*, std::uint32_t id) {
   if (InEngineWork()) Streams().Resume(KeyOf(id));
@@ -123,7 +128,7 @@ void HandleResume(void*, std::uint32_t id) {
 
 void SenderGone(wl_client* sender) {
   Handback().SenderGone(sender);
-  Streams().SenderGone(sender);
+  for (std::uint64_t sound : Streams().SenderGone(sender)) QueuePageAudio(AudioPacket::End(sound));
 }
 
 }  // namespace

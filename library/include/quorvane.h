@@ -188,8 +188,9 @@ QUORV_EXPORT void QUORV_SetBackgroundColor(uint32_t rgba);
 QUORV_EXPORT void QUORV_SetScale(double scale);
 
 /* Options for every later start, set while no browser runs (before QUORV_Initialize or after the
- * final QUORV_Shutdown). Returns 1 when accepted; 0 while a browser runs, for a NULL, unknown
- * name, or an invalid value (values are UTF-8 without control characters):
+ * final QUORV_Shutdown; "audio-format" at any time). Returns 1 when accepted; 0 while a browser
+ * runs, for a NULL, unknown name, or an invalid value (values are UTF-8 without control
+ * characters):
  *   "profile-directory"  a directory, created if missing, keeping cookies, localStorage,
  *                        IndexedDB and the cache across runs ("" for none: all ephemeral, the
  *                        default). A directory another process uses is not shared: the engine
@@ -198,22 +199,33 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *   "user-agent"         the user agent string.
  *   "renderer-memory-limit"  MiB a web process may use, 64 or more (default 2048); past it the
  *                        process is ended (QUORV_EVENT_RENDERER_GONE, value 2) and the page is
- *                        reloaded as after a crash. */
+ *                        reloaded as after a crash.
+ *   "audio-format"       "RATE/CHANNELS", the format of the page's mixed sound (see Page audio):
+ *                        decimal digits only, a rate from 8000 to 192000 Hz and 1 or 2 channels;
+ *                        "48000/2" by default. Set at any time, it applies at once: sound not
+ *                        mixed yet is dropped. */
 QUORV_EXPORT int32_t QUORV_SetOption(const char* name, const char* value);
 
 /* ---- Page audio --------------------------------------------------------------------------
  *
  * The page's sound (<audio>, <video>, Web Audio) comes to the host instead of the system's audio
- * device: mix it into the host's own audio. */
+ * device, mixed into one stream at the format the host chose: play it with the host's own audio.
+ * Sounds that play at once (music and a click) are added together, each brought to the format
+ * (resampled; mono on both sides, or the channels' mean for mono), sums clamped to 16 bits. */
 
-/* `frames` frames of `channels` interleaved signed 16-bit samples at `sample_rate` Hz, as one of
- * the page's sounds played them; `samples` is valid during the call. Rate and channels are the
- * sound's own and may differ from packet to packet. Each sound the page plays at once is a stream
- * of its own: their packets arrive in turn, unmixed. The callback runs on the host's thread,
- * inside QUORV_Update, with the `user` pointer given here, and may call any QUORV_ function,
- * QUORV_Shutdown included. Packets wait from the update they arrived in to its end; beyond about
- * a second of sound waiting, the oldest are dropped, so a host that stalls cannot grow its
- * memory without end. */
+/* `frames` frames of `channels` interleaved signed 16-bit samples at `sample_rate` Hz; rate and
+ * channels are always those of QUORV_SetOption("audio-format"), 48000 and 2 unless set. `samples`
+ * is valid during the call. Packets follow one another without gaps or overlaps: each continues
+ * the stream where the one before ended. They come while a sound plays, and while one plays the
+ * stream carries silence where nothing is to be heard (a sound whose next part is late by more
+ * than a second is heard from where the stream has got to, after silence); once every sound has
+ * ended, no packet comes until one plays again. A running AudioContext plays until it is
+ * suspended or closed, silent or not. The stream waits for every sound that plays, so that
+ * sounds which reach the host at different moments still line up; WebKit hands sound over in
+ * bursts (every half second on a page that does not animate), so a packet may hold that much.
+ * The callback runs on the host's thread, inside QUORV_Update, with the `user` pointer given
+ * here, and may call any QUORV_ function, QUORV_Shutdown included. Sound waits for the host at
+ * most about a second: a host that stalls loses the oldest rather than growing its memory. */
 typedef void (*QUORV_AudioCallback)(const int16_t* samples, int32_t frames, int32_t channels,
                                     int32_t sample_rate, void* user);
 /* Works at any time, before the first start too, and stays in force across restarts until

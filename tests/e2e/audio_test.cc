@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +55,17 @@ std::string TwoToneWav() {
          Le(uint32_t(samples.size()), 4) + samples;
 }
 
+// `seconds` of a 16-bit mono WAV at 44.1 kHz: `frequency` at `amplitude`.
+std::string ToneWav(double frequency, double seconds, int amplitude) {
+  std::string samples;
+  for (int i = 0; i < int(seconds * kRate); ++i) {
+    samples += Le(uint32_t(int16_t(std::lrint(amplitude * std::sin(2 * M_PI * frequency * i / kRate)))), 2);
+  }
+  return "RIFF" + Le(uint32_t(36 + samples.size()), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) +
+         Le(1, 2) + Le(44100, 4) + Le(44100 * 2, 4) + Le(2, 2) + Le(16, 2) + "data" +
+         Le(uint32_t(samples.size()), 4) + samples;
+}
+
 // A page that plays `src` once in an <audio> and logs "playing".
 std::string AudioPage(const std::string& src) {
   return HtmlPage("<audio id=a src='" + src + "'></audio><script>a.play().then(() => "
@@ -69,12 +81,14 @@ std::vector<int16_t> Channel(const std::vector<int16_t>& samples, int channels, 
   return out;
 }
 
-// The frequency of a tone, from its upward zero crossings.
+// The frequency of a tone, from its upward zero crossings once it is loud (a tone that starts
+// at once rings faintly just before, once brought to another rate).
 double Frequency(const std::vector<int16_t>& tone, int sample_rate) {
+  const auto loud = std::find_if(tone.begin(), tone.end(), [](int16_t x) { return std::abs(x) >= 1000; });
   int first = -1;
   int last = -1;
   int crossings = 0;
-  for (std::size_t i = 1; i < tone.size(); ++i) {
+  for (std::size_t i = std::size_t(loud - tone.begin()) + 1; i < tone.size(); ++i) {
     if (tone[i - 1] < 0 && tone[i] >= 0) {
       if (first < 0) first = int(i);
       last = int(i);
@@ -110,6 +124,31 @@ int Peak(const std::vector<int16_t>& samples) {
   return peak;
 }
 
+// Samples from `from` on that a sine of `frequency` does not predict from the two before them:
+// a gap, a repeat or a jump.
+int Breaks(const std::vector<int16_t>& tone, double frequency, int sample_rate, std::size_t from) {
+  const double coefficient = 2 * std::cos(2 * M_PI * frequency / sample_rate);
+  int breaks = 0;
+  for (std::size_t i = std::max<std::size_t>(from, 2); i < tone.size(); ++i) {
+    breaks += std::abs(tone[i] - (coefficient * tone[i - 1] - tone[i - 2])) > 8;
+  }
+  return breaks;
+}
+
+// The amplitude of `frequency` in `samples` (Goertzel); exact for tones of whole cycles in them.
+double Amplitude(const std::vector<int16_t>& samples, double frequency, int sample_rate) {
+  const double coefficient = 2 * std::cos(2 * M_PI * frequency / sample_rate);
+  double previous = 0;
+  double before = 0;
+  for (int16_t sample : samples) {
+    const double next = sample + coefficient * previous - before;
+    before = previous;
+    previous = next;
+  }
+  const double power = previous * previous + before * before - coefficient * previous * before;
+  return 2 * std::sqrt(std::max(power, 0.0)) / double(samples.size());
+}
+
 class Audio : public LibraryHost {
  protected:
   void SetUp() override {
@@ -120,6 +159,7 @@ class Audio : public LibraryHost {
     LibraryHost::TearDown();
     QUORV_SetEventCallback(nullptr, nullptr);
     QUORV_SetAudioCallback(nullptr, nullptr);
+    QUORV_SetOption("audio-format", "48000/2");
   }
 
   static void RecordAudio(const int16_t* samples, int32_t frames, int32_t channels,
@@ -174,9 +214,10 @@ class Audio : public LibraryHost {
   std::string page_;
 };
 
-// The tone arrives as it was made: rate, channels, levels, and every sample once, in order (each
-// is what the two before it predict), so no packet is lost, repeated or reordered. The packets
-// go back to the web process.
+// The tone arrives whole and in tune at the mix's format (by default 48 kHz stereo, from the
+// file's 44.1 kHz): levels kept, and every sample what the two before it predict, so that nothing
+// is lost, repeated or reordered, across packets and bursts. The packets go back to the web
+// process.
 TEST_F(Audio, AnAudioElementsToneReachesTheCallbackWhole) {
   Listen();
   StartPlaying(AudioPage("data:audio/wav;base64," + Base64(TwoToneWav())));
@@ -185,20 +226,71 @@ TEST_F(Audio, AnAudioElementsToneReachesTheCallbackWhole) {
   EXPECT_LT(PacketBuffersHeld(), 20) << "packets are not given back";
   const Packet heard = Heard();
   ASSERT_EQ(heard.channels, 2);
-  ASSERT_EQ(heard.sample_rate, 44100);
+  ASSERT_EQ(heard.sample_rate, 48000);
   const std::vector<int16_t> left = Channel(heard.samples, 2, 0);
   const std::vector<int16_t> right = Channel(heard.samples, 2, 1);
-  EXPECT_NEAR(Frequency(left, 44100), 440, 2);
-  EXPECT_NEAR(Frequency(right, 44100), 1000, 4);
+  EXPECT_NEAR(Frequency(left, 48000), 440, 2);
+  EXPECT_NEAR(Frequency(right, 48000), 1000, 4);
   EXPECT_NEAR(Peak(left), 8000, 10);
   EXPECT_NEAR(Peak(right), 16000, 10);
-  const double coefficient = 2 * std::cos(2 * M_PI * 440 / kRate);
-  int breaks = 0;
-  for (std::size_t i = 2; i < left.size(); ++i) {
-    breaks += std::abs(left[i] - (coefficient * left[i - 1] - left[i - 2])) > 4;
-  }
-  EXPECT_EQ(breaks, 0) << "the left channel is not one continuous sine";
+  // From the first cycle on: the sine's sudden start rings for a few samples.
+  EXPECT_EQ(Breaks(left, 440, 48000, 48000 / 440), 0)
+      << "the left channel is not one continuous sine";
   EXPECT_EQ(renderers_gone_, 0);
+}
+
+// Two sounds at once, an <audio> element's 440 Hz tone (44.1 kHz mono) and a Web Audio
+// oscillator's 660 Hz (44.1 kHz stereo floats), reach the host as one stream at the format it
+// chose, which holds both at their levels.
+TEST_F(Audio, TwoSoundsAtOnceComeAsOneStreamAtTheChosenFormat) {
+  ASSERT_EQ(QUORV_SetOption("audio-format", "32000/1"), 1);
+  // A value refused leaves the format chosen.
+  for (const char* refused : {"", "32000", "32000/3", "7999/1", "192001/2", "-8000/1", "32000/1 "}) {
+    EXPECT_EQ(QUORV_SetOption("audio-format", refused), 0) << refused;
+  }
+  EXPECT_EQ(QUORV_SetOption("audio-format", nullptr), 0);
+  Listen();
+  StartPlaying(HtmlPage(
+      "<audio id=a src='data:audio/wav;base64," + Base64(ToneWav(440, 3, 8000)) + "'></audio>"
+      "<script>const c = new AudioContext(), o = c.createOscillator(), g = c.createGain();"
+      "o.frequency.value = 660; g.gain.value = 0.25; o.connect(g).connect(c.destination);"
+      "o.start(); a.play().then(() => console.log('playing'))</script>"));
+  ASSERT_TRUE(HearFor(1.5));
+  const Packet heard = Heard();
+  ASSERT_EQ(heard.channels, 1);
+  ASSERT_EQ(heard.sample_rate, 32000);
+  // Half a second holds whole cycles of both tones (and of the 550 Hz between them, which must be
+  // missing): each comes out at its own level.
+  const std::vector<int16_t> both(heard.samples.end() - 16000, heard.samples.end());
+  EXPECT_NEAR(Amplitude(both, 440, 32000), 8000, 80);
+  EXPECT_NEAR(Amplitude(both, 660, 32000), 0.25 * 32767, 80);
+  EXPECT_LT(Amplitude(both, 550, 32000), 20);
+  EXPECT_EQ(renderers_gone_, 0);
+}
+
+// Nothing comes while the page is silent: not before a sound plays, nor once it ended; and the
+// sound comes whole, no more and no less.
+TEST_F(Audio, SoundComesOnlyWhileThePagePlays) {
+  Listen();
+  // Loaded, the element prerolls: WebKit hands over the sound's first packet though it does not
+  // play.
+  page_ = HtmlPage("<audio id=a src='data:audio/wav;base64," + Base64(ToneWav(440, 0.3, 8000)) +
+                   "'></audio><script>a.oncanplaythrough = () => console.log('loaded');"
+                   "a.onended = () => console.log('ended')</script>");
+  ASSERT_EQ(Start(page_.c_str(), 32, 32), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !console_.empty(); }));
+  PumpFor(std::chrono::seconds(1));
+  EXPECT_TRUE(packets_.empty());
+  QUORV_EvaluateScript("a.play()");
+  ASSERT_TRUE(PumpUntil([&] { return console_.size() > 1; }));
+  EXPECT_EQ(console_[1], "ended");
+  PumpFor(std::chrono::seconds(2));
+  const Packet heard = Heard();
+  // 0.3 s at 44.1 kHz is 13230 frames; at 48 kHz, 14400.
+  EXPECT_EQ(heard.samples.size() / 2, 14400u);
+  const std::size_t after_the_end = packets_.size();
+  PumpFor(std::chrono::seconds(1));
+  EXPECT_EQ(packets_.size(), after_the_end);
 }
 
 // Sets an environment variable for the engine's processes started while it lives.
@@ -268,8 +360,8 @@ TEST_F(Audio, AWebAudioOscillatorReachesTheCallback) {
   // Web Audio starts with silence; a second of sound holds enough of the tone.
   ASSERT_TRUE(HearFor(1.0));
   const Packet heard = Heard();
-  ASSERT_GE(heard.channels, 1);
-  ASSERT_GE(heard.sample_rate, 8000);
+  ASSERT_EQ(heard.channels, 2);
+  ASSERT_EQ(heard.sample_rate, 48000);
   const std::vector<int16_t> first = Channel(heard.samples, heard.channels, 0);
   EXPECT_NEAR(Frequency(first, heard.sample_rate), 440, 2);
   EXPECT_NEAR(Peak(first), 16384, 100);
@@ -281,9 +373,7 @@ TEST_F(Audio, OpusAndVorbisPlay) {
   const struct {
     const char* file;
     const char* type;
-    int rate;
-  } kCases[] = {{"tone-440-opus.webm", "audio/webm", 48000},
-                {"tone-440-vorbis.ogg", "audio/ogg", 44100}};
+  } kCases[] = {{"tone-440-opus.webm", "audio/webm"}, {"tone-440-vorbis.ogg", "audio/ogg"}};
   Listen();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file);
@@ -292,9 +382,9 @@ TEST_F(Audio, OpusAndVorbisPlay) {
     StartPlaying(AudioPage(std::string("data:") + c.type + ";base64," + Base64(media)));
     ASSERT_TRUE(HearFor(0.5));
     const Packet heard = Heard();
-    EXPECT_EQ(heard.channels, 1);
-    EXPECT_EQ(heard.sample_rate, c.rate);
-    EXPECT_NEAR(Frequency(heard.samples, heard.sample_rate), 440, 3);
+    EXPECT_EQ(heard.channels, 2);
+    EXPECT_EQ(heard.sample_rate, 48000);
+    EXPECT_NEAR(Frequency(Channel(heard.samples, 2, 0), heard.sample_rate), 440, 3);
     Stop();
     packets_.clear();
     console_.clear();

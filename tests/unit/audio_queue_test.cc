@@ -1,4 +1,4 @@
-// Page sound waiting for the host: about a second at most, the newest kept.
+// Page sound waiting for the host: about a second at most, the newest kept, no end dropped.
 #include "audio_queue.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ using engine::AudioPacket;
 using engine::AudioQueue;
 
 AudioPacket Packet(int frames, int rate, std::int16_t mark) {
-  return AudioPacket{std::vector<std::int16_t>(std::size_t(frames), mark), 1, rate};
+  return AudioPacket{1, std::vector<std::int16_t>(std::size_t(frames), mark), 1, rate};
 }
 
 TEST(AudioQueue, KeepsAboutASecondDroppingTheOldest) {
@@ -40,6 +40,22 @@ TEST(AudioQueue, ThePacketJustAddedStaysWhateverItsLength) {
   queue.Clear();
   EXPECT_EQ(queue.size(), 0u);
   EXPECT_EQ(queue.waiting_us(), 0);
+}
+
+// The end of a sound tells the mix to wait for it no more: losing one would hold the host's
+// mix back.
+TEST(AudioQueue, EndsAreKeptInOrderAndNeverDropped) {
+  AudioQueue queue;
+  queue.Add(Packet(4410, 44100, 1));
+  queue.Add(AudioPacket::End(7));
+  for (std::int16_t i = 2; i < 200; ++i) queue.Add(Packet(441, 44100, i));
+  EXPECT_EQ(queue.waiting_us(), AudioQueue::kMaxWaitingUs);
+  const std::optional<AudioPacket> first = queue.Take();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->is_end());
+  EXPECT_EQ(first->sound, 7u);
+  EXPECT_EQ(first->frames(), 0);
+  EXPECT_EQ(queue.Take()->samples[0], 100) << "the oldest packets went";
 }
 
 }  // namespace
