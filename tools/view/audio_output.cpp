@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -28,48 +30,57 @@ class QuietStandardError {
 };
 
 constexpr int kDeviceFrames = 1024;  // per device callback: about 20 ms at 48 kHz
-// The page's sound comes in bursts, about half a second of it every half second (seen with WPE
+// The library's mix: its default, and the rates and channel counts it takes.
+constexpr int kMixRate = 48000;
+constexpr int kMixChannels = 2;
+constexpr int kMinMixRate = 8000;
+constexpr int kMaxMixRate = 192000;
+// The page's sound comes in bursts, up to half a second of it every half second (seen with WPE
 // 2.38): the device starts a while after sound first waits, so that the next burst comes before
 // the queue runs dry.
 constexpr Uint64 kStartDelay = 250;  // milliseconds
-// More waiting than this is a sound that plays along another one, or a host that fell behind.
+// More waiting than this is a host that fell behind.
 constexpr Uint32 kMostWaiting = 1000;  // milliseconds
-// A device about to run dry has played all the sound there is, but for what the converters keep
-// back: silence pushed after it brings it out, in time to follow on.
-constexpr Uint32 kNearlyDry = 50;  // milliseconds
-constexpr int kFlushSilence = 50;  // milliseconds
 
-SDL_AudioDeviceID OpenDefaultDevice(SDL_AudioSpec& obtained) {
-  SDL_AudioSpec wanted{};
-  // The device's own rate and channels spare its sound server a conversion.
-  if (SDL_GetDefaultAudioInfo(nullptr, &wanted, 0) != 0) {
-    wanted.freq = 48000;
-    wanted.channels = 2;
+// The device's own rate and channel count spare its sound server a conversion; the library mixes
+// at 1 or 2 channels.
+SDL_AudioSpec DeviceFormat() {
+  SDL_AudioSpec format{};
+  if (SDL_GetDefaultAudioInfo(nullptr, &format, 0) != 0 || format.freq < kMinMixRate ||
+      format.freq > kMaxMixRate) {
+    format.freq = kMixRate;
+    format.channels = kMixChannels;
   }
-  wanted.format = AUDIO_S16SYS;
-  wanted.samples = kDeviceFrames;
-  wanted.callback = nullptr;  // packets are queued as they come
-  return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  format.channels = Uint8(std::clamp(int(format.channels), 1, kMixChannels));
+  format.format = AUDIO_S16SYS;
+  format.samples = kDeviceFrames;
+  format.callback = nullptr;  // packets are queued as they come
+  return format;
 }
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::Open() {
+std::unique_ptr<AudioOutput> AudioOutput::Open(const QuorvaneApi& api) {
   std::unique_ptr<SdlSubsystem> audio;
   SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec obtained{};
+  SDL_AudioSpec format{};
   {
     const QuietStandardError quiet;
     audio = std::make_unique<SdlSubsystem>(SDL_INIT_AUDIO);
-    if (audio->ok()) device = OpenDefaultDevice(obtained);
+    if (audio->ok()) {
+      format = DeviceFormat();
+      // Opened at exactly the library's format; SDL converts for the hardware if it must.
+      device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
+    }
   }
   if (device == 0) {
     std::fprintf(stderr, "quorvane-view: no audio device (%s); the page plays silently\n",
                  SDL_GetError());
     return nullptr;
   }
-  return std::unique_ptr<AudioOutput>(new AudioOutput(std::move(audio), device, obtained));
+  const std::string mix = std::to_string(format.freq) + "/" + std::to_string(format.channels);
+  api.SetOption("audio-format", mix.c_str());
+  return std::unique_ptr<AudioOutput>(new AudioOutput(std::move(audio), device, format));
 }
 
 AudioOutput::AudioOutput(std::unique_ptr<SdlSubsystem> audio, SDL_AudioDeviceID device,
@@ -83,51 +94,14 @@ Uint32 AudioOutput::Bytes(Uint32 milliseconds) const {
          1000;
 }
 
-AudioOutput::Converter* AudioOutput::ConverterFor(const Format& format) {
-  Converter& converter = converters_[format];
-  if (!converter.stream) {
-    converter.stream.reset(SDL_NewAudioStream(AUDIO_S16SYS, Uint8(format.first), format.second,
-                                              AUDIO_S16SYS, format_.channels, format_.freq));
-  }
-  return converter.stream ? &converter : nullptr;
-}
-
-void AudioOutput::Drain(SDL_AudioStream* converter) {
-  const int available = SDL_AudioStreamAvailable(converter);
-  if (available <= 0) return;
-  converted_.resize(std::size_t(available));
-  const int got = SDL_AudioStreamGet(converter, converted_.data(), available);
-  if (got <= 0 || SDL_GetQueuedAudioSize(device_) >= Bytes(kMostWaiting)) return;
-  SDL_QueueAudio(device_, converted_.data(), Uint32(got));
+void AudioOutput::Play(const std::int16_t* samples, int frames, int channels, int sample_rate) {
+  if (frames <= 0 || channels != format_.channels || sample_rate != format_.freq) return;
+  if (SDL_GetQueuedAudioSize(device_) >= Bytes(kMostWaiting)) return;
+  SDL_QueueAudio(device_, samples, Uint32(frames * channels) * Uint32(sizeof *samples));
   if (!playing_ && waiting_since_ == 0) waiting_since_ = SDL_GetTicks64();
 }
 
-void AudioOutput::Play(const std::int16_t* samples, int frames, int channels, int sample_rate) {
-  if (frames <= 0 || channels <= 0 || channels > 8 || sample_rate <= 0) return;
-  Converter* converter = ConverterFor({channels, sample_rate});
-  if (!converter || SDL_AudioStreamPut(converter->stream.get(), samples,
-                                       frames * channels * int(sizeof *samples)) != 0) {
-    return;
-  }
-  Drain(converter->stream.get());
-  converter->holds_sound = true;
-}
-
-void AudioOutput::FlushConverters() {
-  std::vector<std::int16_t> silence;
-  for (auto& [format, converter] : converters_) {
-    if (!converter.holds_sound) continue;
-    silence.assign(std::size_t(format.first) * std::size_t(format.second) * kFlushSilence / 1000,
-                   0);
-    SDL_AudioStreamPut(converter.stream.get(), silence.data(),
-                       int(silence.size() * sizeof(std::int16_t)));
-    Drain(converter.stream.get());
-    converter.holds_sound = false;
-  }
-}
-
 void AudioOutput::Pump() {
-  if (playing_ && SDL_GetQueuedAudioSize(device_) < Bytes(kNearlyDry)) FlushConverters();
   const Uint32 waiting = SDL_GetQueuedAudioSize(device_);
   if (playing_ && waiting == 0) {
     SDL_PauseAudioDevice(device_, 1);

@@ -14,8 +14,6 @@ using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_Destroy
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, SdlDeleter<SDL_Cursor, SDL_FreeCursor>>;
-using AudioStreamPtr =
-    std::unique_ptr<SDL_AudioStream, SdlDeleter<SDL_AudioStream, SDL_FreeAudioStream>>;
 
 // One SDL subsystem, started for the life of its owner.
 class SdlSubsystem {

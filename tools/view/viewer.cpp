@@ -29,7 +29,7 @@ Viewer::Viewer(const QuorvaneApi& api, const ViewerOptions& options, SDL_Window*
       texture_(renderer, options.transparent),
       events_(api, window, PageAddress(options.page)),
       queries_(api),
-      audio_(AudioOutput::Open()) {
+      audio_(AudioOutput::Open(api)) {
   api_.SetFrameCallback(&Viewer::OnFrame, this);
   if (audio_) api_.SetAudioCallback(&Viewer::OnAudio, this);
   if (options_.transparent) api_.SetBackgroundColor(0x00000000);
