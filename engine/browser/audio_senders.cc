@@ -17,6 +17,12 @@ struct SenderWatch {
 };
 
 struct Senders {
+  // At the process's exit, before the backend's server, which was made first, goes.
+  ~Senders() {
+    for (auto& [client, watch] : watched) wl_list_remove(&watch->destroyed.link);
+    if (logger) wl_protocol_logger_destroy(logger);
+  }
+
   wl_protocol_logger* logger = nullptr;
   wl_client* current = nullptr;
   std::map<wl_client*, std::unique_ptr<SenderWatch>> watched;
