@@ -123,9 +123,9 @@ int main() {
     }
     const double median = Percentile(latencies, 0.5);
     const double p90 = Percentile(latencies, 0.9);
+    const double most = *std::max_element(latencies.begin(), latencies.end());
     std::printf("%-20s %-9s %6zu %10.1f %10.1f %10.1f  %s\n", config.sound, page_name,
-                latencies.size(), median, p90, *std::max_element(latencies.begin(), latencies.end()),
-                median < 100 && p90 < 100 ? "met" : "missed");
+                latencies.size(), median, p90, most, median < 100 && p90 < 100 ? "met" : "missed");
   }
   std::printf("load averages after: %s\n", LoadAverages().c_str());
   return 0;

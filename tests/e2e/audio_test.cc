@@ -59,7 +59,8 @@ std::string TwoToneWav() {
 std::string ToneWav(double frequency, double seconds, int amplitude) {
   std::string samples;
   for (int i = 0; i < int(seconds * kRate); ++i) {
-    samples += Le(uint32_t(int16_t(std::lrint(amplitude * std::sin(2 * M_PI * frequency * i / kRate)))), 2);
+    const double sample = amplitude * std::sin(2 * M_PI * frequency * i / kRate);
+    samples += Le(uint32_t(int16_t(std::lrint(sample))), 2);
   }
   return "RIFF" + Le(uint32_t(36 + samples.size()), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) +
          Le(1, 2) + Le(44100, 4) + Le(44100 * 2, 4) + Le(2, 2) + Le(16, 2) + "data" +
@@ -84,7 +85,8 @@ std::vector<int16_t> Channel(const std::vector<int16_t>& samples, int channels, 
 // The frequency of a tone, from its upward zero crossings once it is loud (a tone that starts
 // at once rings faintly just before, once brought to another rate).
 double Frequency(const std::vector<int16_t>& tone, int sample_rate) {
-  const auto loud = std::find_if(tone.begin(), tone.end(), [](int16_t x) { return std::abs(x) >= 1000; });
+  const auto loud =
+      std::find_if(tone.begin(), tone.end(), [](int16_t x) { return std::abs(x) >= 1000; });
   int first = -1;
   int last = -1;
   int crossings = 0;
@@ -245,7 +247,8 @@ TEST_F(Audio, AnAudioElementsToneReachesTheCallbackWhole) {
 TEST_F(Audio, TwoSoundsAtOnceComeAsOneStreamAtTheChosenFormat) {
   ASSERT_EQ(QUORV_SetOption("audio-format", "32000/1"), 1);
   // A value refused leaves the format chosen.
-  for (const char* refused : {"", "32000", "32000/3", "7999/1", "192001/2", "-8000/1", "32000/1 "}) {
+  for (const char* refused :
+       {"", "32000", "32000/3", "7999/1", "192001/2", "-8000/1", "32000/1 "}) {
     EXPECT_EQ(QUORV_SetOption("audio-format", refused), 0) << refused;
   }
   EXPECT_EQ(QUORV_SetOption("audio-format", nullptr), 0);
@@ -327,8 +330,9 @@ TEST_F(Audio, APacketIsHandedBackOnlyOnceItsWebProcessIsDoneSendingIt) {
     StartPlaying(HtmlPage(
         "<script>const c = new AudioContext(), o = c.createOscillator();"
         "o.connect(c.destination); o.start();"
-        "(function frame(t) { document.documentElement.style.background = `hsl(${t / 10 % 360},50%,50%)`;"
-        "requestAnimationFrame(frame) })(0); console.log('playing')</script>"));
+        "(function frame(t) {"
+        "  document.documentElement.style.background = `hsl(${t / 10 % 360},50%,50%)`;"
+        "  requestAnimationFrame(frame) })(0); console.log('playing')</script>"));
   }
   EXPECT_TRUE(HearFor(1.5));
   EXPECT_EQ(renderers_gone_, 0);
