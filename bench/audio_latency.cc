@@ -86,12 +86,14 @@ int main() {
     const char* sound;
     const char* page;
     const char* script;
-  } kConfigs[] = {{"<audio> play()", "", "playElement()"},
-                  {"oscillator start()", "", "startTone()"},
-                  {"<audio> play()", "#animated", "playElement()"},
-                  {"oscillator start()", "#animated", "startTone()"}};
+    const char* page_name;
+  } kConfigs[] = {{"<audio> play()", "", "playElement()", "still"},
+                  {"<audio> play()", "#context", "playElement()", "still, context"},
+                  {"oscillator start()", "#context", "startTone()", "still, context"},
+                  {"<audio> play()", "#animated", "playElement()", "animated"},
+                  {"oscillator start()", "#animated,context", "startTone()", "animated, context"}};
   std::printf("load averages before: %s\n", LoadAverages().c_str());
-  std::printf("%-20s %-9s %6s %10s %10s %10s  %s\n", "sound", "page", "tries", "median ms",
+  std::printf("%-20s %-18s %6s %10s %10s %10s  %s\n", "sound", "page", "tries", "median ms",
               "p90 ms", "max ms", "goal (under 100 ms)");
   QUORV_SetEventCallback(&Event, nullptr);
   QUORV_SetAudioCallback(&Audio, nullptr);
@@ -115,16 +117,16 @@ int main() {
       }
     }
     QUORV_Shutdown();
-    const char* page_name = *config.page ? "animated" : "still";
+    const char* page_name = config.page_name;
     if (latencies.empty()) {
-      std::printf("%-20s %-9s %6d %10s %10s %10s  no sound heard\n", config.sound, page_name, 0,
+      std::printf("%-20s %-18s %6d %10s %10s %10s  no sound heard\n", config.sound, page_name, 0,
                   "-", "-", "-");
       continue;
     }
     const double median = Percentile(latencies, 0.5);
     const double p90 = Percentile(latencies, 0.9);
     const double most = *std::max_element(latencies.begin(), latencies.end());
-    std::printf("%-20s %-9s %6zu %10.1f %10.1f %10.1f  %s\n", config.sound, page_name,
+    std::printf("%-20s %-18s %6zu %10.1f %10.1f %10.1f  %s\n", config.sound, page_name,
                 latencies.size(), median, p90, most, median < 100 && p90 < 100 ? "met" : "missed");
   }
   std::printf("load averages after: %s\n", LoadAverages().c_str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace quorvane {
 namespace {
@@ -12,7 +13,10 @@ namespace {
 constexpr int kZeroCrossings = 16;
 constexpr double kKaiserBeta = 8.6;
 constexpr double kBandwidth = 0.95;
-// Fractional positions tabled between two input frames; weights in between are interpolated.
+// The output frames' positions between two input frames repeat after out / gcd(in, out) frames
+// (160 from 44.1 to 48 kHz): up to this many, each has its weights made once. Past it, weights
+// are tabled at kPhases positions and interpolated.
+constexpr int kMostExactPhases = 1024;
 constexpr int kPhases = 256;
 
 double BesselI0(double x) {
@@ -35,13 +39,18 @@ SoundResampler::SoundResampler(int in_rate, int in_channels, SoundFormat out)
   const double cutoff = kBandwidth * std::min(1.0, double(out_.sample_rate) / in_rate_);
   half_taps_ = int(std::ceil(kZeroCrossings / cutoff));
   const int taps = 2 * half_taps_;
-  weights_.resize(std::size_t(kPhases + 1) * std::size_t(taps));
-  for (int phase = 0; phase <= kPhases; ++phase) {
+  step_ = std::gcd(in_rate_, out_.sample_rate);
+  const int exact_phases = out_.sample_rate / step_;
+  phases_ = exact_phases <= kMostExactPhases ? exact_phases : kPhases;
+  // Interpolated, the table holds one more row: the next input frame's first position.
+  const int rows = phases_ + (exact_phases <= kMostExactPhases ? 0 : 1);
+  weights_.resize(std::size_t(rows) * std::size_t(taps));
+  for (int phase = 0; phase < rows; ++phase) {
     float* row = &weights_[std::size_t(phase) * std::size_t(taps)];
     double sum = 0;
     for (int tap = 0; tap < taps; ++tap) {
       // How far, in input frames, the output's time lies after this tap's frame.
-      const double distance = double(phase) / kPhases + (half_taps_ - 1 - tap);
+      const double distance = double(phase) / phases_ + (half_taps_ - 1 - tap);
       const double edge = distance / half_taps_;
       const double window =
           std::abs(edge) < 1
@@ -53,9 +62,24 @@ SoundResampler::SoundResampler(int in_rate, int in_channels, SoundFormat out)
     // Every phase passes a constant unchanged.
     for (int tap = 0; tap < taps; ++tap) row[tap] = float(row[tap] / sum);
   }
-  blended_.resize(std::size_t(taps));
+  if (exact_phases > kMostExactPhases) blended_.resize(std::size_t(taps));
   input_start_ = -half_taps_;
   input_.assign(std::size_t(half_taps_) * std::size_t(out_.channels), 0.0f);
+}
+
+const float* SoundResampler::WeightsOf(std::int64_t output) {
+  const int taps = 2 * half_taps_;
+  const std::int64_t offset = output * in_rate_ % out_.sample_rate;
+  if (blended_.empty()) return &weights_[std::size_t(offset / step_) * std::size_t(taps)];
+  const double phase = double(offset) * phases_ / out_.sample_rate;
+  const int row = int(phase);
+  const float blend = float(phase - row);
+  const float* before = &weights_[std::size_t(row) * std::size_t(taps)];
+  const float* after = before + taps;
+  for (int tap = 0; tap < taps; ++tap) {
+    blended_[std::size_t(tap)] = before[tap] + blend * (after[tap] - before[tap]);
+  }
+  return blended_.data();
 }
 
 std::int64_t SoundResampler::FirstTap(std::int64_t output) const {
@@ -102,23 +126,21 @@ void SoundResampler::Produce(std::int64_t until_output, std::vector<float>& out)
   const int taps = 2 * half_taps_;
   const int channels = out_.channels;
   for (; next_output_ < until_output; ++next_output_) {
-    const std::int64_t position = next_output_ * in_rate_;
-    const double phase = double(position % out_.sample_rate) * kPhases / out_.sample_rate;
-    const int row = int(phase);
-    const float blend = float(phase - row);
-    const float* before = &weights_[std::size_t(row) * std::size_t(taps)];
-    const float* after = before + taps;
-    for (int tap = 0; tap < taps; ++tap) {
-      blended_[std::size_t(tap)] = before[tap] + blend * (after[tap] - before[tap]);
-    }
+    const float* weights = WeightsOf(next_output_);
     const float* in =
         &input_[std::size_t(FirstTap(next_output_) - input_start_) * std::size_t(channels)];
-    for (int channel = 0; channel < channels; ++channel) {
-      float sum = 0;
+    if (channels == 2) {
+      float left = 0;
+      float right = 0;
       for (int tap = 0; tap < taps; ++tap) {
-        sum += blended_[std::size_t(tap)] *
-               in[std::size_t(tap) * std::size_t(channels) + std::size_t(channel)];
+        left += weights[tap] * in[2 * tap];
+        right += weights[tap] * in[2 * tap + 1];
       }
+      out.push_back(left);
+      out.push_back(right);
+    } else {
+      float sum = 0;
+      for (int tap = 0; tap < taps; ++tap) sum += weights[tap] * in[tap];
       out.push_back(sum);
     }
   }

@@ -33,9 +33,16 @@ class SoundResampler {
   SoundFormat out_;
   // Input frames read on each side of an output frame's time.
   int half_taps_ = 0;
-  // Windowed-sinc weights: for each of kPhases + 1 fractional positions, 2 × half_taps_ weights.
+  // The weights of output frame `output`, 2 × half_taps_ of them.
+  const float* WeightsOf(std::int64_t output);
+
+  // Windowed-sinc weights, 2 × half_taps_ per row: a row for each position an output frame takes
+  // between two input frames, or, when there are too many, for phases_ + 1 evenly spaced ones
+  // (see the .cc).
   std::vector<float> weights_;
-  // The weights of the output frame being made.
+  int phases_ = 0;
+  int step_ = 1;  // gcd of the two rates
+  // Interpolated weights, when the rows are not exact.
   std::vector<float> blended_;
   // Input frames in the out channel count, from input frame input_start_ on; frames before the
   // sound's first are silence.

@@ -66,6 +66,13 @@ StreamKey PacketKey(wpe_audio_packet_export* exported, std::uint32_t id) {
   return StreamKey{AudioResourceSender(*reinterpret_cast<wl_resource**>(exported)), id};
 }
 
+// How long a packet plays: WebKit's packets hold 3 to 46 ms (see docs/browser.md); one of a stream
+// not known counts as 10 ms.
+PacketHandback::Clock::duration PacketLength(StreamKey key, std::uint32_t size) {
+  const std::int64_t length = Streams().LengthUs(key, size);
+  return std::chrono::microseconds(length > 0 ? std::min<std::int64_t>(length, 1'000'000) : 10'000);
+}
+
 // The packet's bytes. WebKit 2.38 passes the packet's size in bytes where the receiver's
 // signature says frames (checked: a 40 ms packet of 44.1 kHz stereo S16LE gave 7056, the size of
 // its memfd); the size is bounded by the file's, and read rather than mapped, so that a file
@@ -107,7 +114,7 @@ void HandlePacket(void*, wpe_audio_packet_export* exported, std::uint32_t id, st
   const StreamKey key = PacketKey(exported, id);
   std::optional<std::vector<std::uint8_t>> bytes;
   if (Engine::Get() && HasPageAudioListener()) bytes = ReadPacket(fd, size);
-  Handback().Keep(key, exported, PacketHandback::Clock::now());
+  Handback().Keep(key, exported, PacketLength(key, size), PacketHandback::Clock::now());
   if (!bytes) return;
   if (std::optional<AudioPacket> packet = Streams().Packet(key, std::move(*bytes))) {
     QueuePageAudio(std::move(*packet));
@@ -143,7 +150,7 @@ void ReceivePageAudio() {
   wpe_audio_register_receiver(&receiver, nullptr);
 }
 
-void HandBackOldAudioPackets() { Handback().HandBackOld(PacketHandback::Clock::now()); }
+void HandBackAudioPackets() { Handback().HandBack(PacketHandback::Clock::now()); }
 
 void ForgetAudioStreams() {
   Streams().Clear();

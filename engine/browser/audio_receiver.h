@@ -7,8 +7,8 @@ namespace engine {
 // after the backend is initialized (before, registering crashes) and before the first web process
 // starts: a web process asks whether a receiver exists only when it starts.
 void ReceivePageAudio();
-// Once per pump: hands back the packets whose senders are done with them (see audio_handback.h).
-void HandBackOldAudioPackets();
+// Once per pump: hands back the packets whose turn came (see audio_handback.h).
+void HandBackAudioPackets();
 // The engine stopped: its web processes' streams are gone, and every packet kept is handed back.
 void ForgetAudioStreams();
 

@@ -98,6 +98,13 @@ std::optional<AudioPacket> AudioStreams::Packet(StreamKey key, std::vector<std::
   return packet;
 }
 
+std::int64_t AudioStreams::LengthUs(StreamKey key, std::size_t bytes) {
+  const Stream* stream = Find(key);
+  if (!stream) return 0;
+  const std::size_t frame_size = SampleSize(stream->format) * std::size_t(stream->channels);
+  return std::int64_t(bytes / frame_size) * 1'000'000 / stream->sample_rate;
+}
+
 std::vector<std::uint64_t> AudioStreams::SenderGone(const void* sender) {
   std::vector<std::uint64_t> ended;
   for (auto stream = streams_.begin(); stream != streams_.end();) {

@@ -40,6 +40,8 @@ class AudioStreams {
   // for what WebKit sends before the stream plays or sends twice (see the .cc). A trailing partial
   // frame is cut, and all past a second of sound.
   std::optional<AudioPacket> Packet(StreamKey key, std::vector<std::uint8_t> bytes);
+  // How long `bytes` of a stream's sound play, in microseconds; 0 for a stream not known.
+  std::int64_t LengthUs(StreamKey key, std::size_t bytes);
   // The sender's process is gone: the sounds of its streams, which end.
   std::vector<std::uint64_t> SenderGone(const void* sender);
   // Ends every stream; their sounds are returned.

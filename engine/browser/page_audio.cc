@@ -32,7 +32,7 @@ void QueuePageAudio(AudioPacket packet) {
 }
 
 void DeliverPageAudio(const std::function<bool()>& stopped) {
-  HandBackOldAudioPackets();
+  HandBackAudioPackets();
   for (std::size_t count = Waiting().size(); count > 0 && !stopped(); --count) {
     const std::optional<AudioPacket> packet = Waiting().Take();
     // Held here, so that the listener may replace itself.

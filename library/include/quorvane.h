@@ -221,8 +221,9 @@ QUORV_EXPORT int32_t QUORV_SetOption(const char* name, const char* value);
  * than a second is heard from where the stream has got to, after silence); once every sound has
  * ended, no packet comes until one plays again. A running AudioContext plays until it is
  * suspended or closed, silent or not. The stream waits for every sound that plays, so that
- * sounds which reach the host at different moments still line up; WebKit hands sound over in
- * bursts (every half second on a page that does not animate), so a packet may hold that much.
+ * sounds which reach the host at different moments still line up. Sound usually comes some 30 to
+ * 50 ms after the page plays it; a sound that starts on a page that neither animates nor plays
+ * anything else may come up to half a second late, at once.
  * The callback runs on the host's thread, inside QUORV_Update, with the `user` pointer given
  * here, and may call any QUORV_ function, QUORV_Shutdown included. Sound waits for the host at
  * most about a second: a host that stalls loses the oldest rather than growing its memory. */

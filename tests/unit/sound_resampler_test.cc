@@ -48,15 +48,16 @@ TEST(SoundResampler, ChannelsAtTheSameRate) {
   }
 }
 
-// Frequency, level and length stay; from 44.1 to 48 kHz and back, a tone comes out as that tone
-// sampled at the new rate, to a fraction of a 16-bit step away from its edges.
+// Frequency, level and length stay: a tone comes out as that tone sampled at the new rate, to a
+// fraction of a 16-bit step away from its edges; between rates that share few positions (44.1
+// and 48 kHz) and rates that share none (44099 Hz).
 TEST(SoundResampler, AToneComesOutAsTheSameToneAtTheNewRate) {
   const struct {
     int from;
     int to;
     double frequency;
-  } kCases[] = {{44100, 48000, 440}, {48000, 44100, 1000}, {22050, 48000, 3000},
-                {96000, 48000, 15000}, {8000, 44100, 440}};
+  } kCases[] = {{44100, 48000, 440},   {48000, 44100, 1000}, {22050, 48000, 3000},
+                {96000, 48000, 15000}, {8000, 44100, 440},   {44099, 48000, 5000}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
     SoundResampler resampler(c.from, 1, SoundFormat{c.to, 1});
