@@ -11,6 +11,9 @@ namespace {
 static_assert(QUORV_EVENT_LOAD_STARTED == int(engine::PageEventType::kLoadStarted) &&
                   QUORV_EVENT_RENDERER_GONE == int(engine::PageEventType::kRendererGone),
               "the event numbers are the engine's");
+static_assert(QUORV_LOAD_FAILED_NAME == int(engine::LoadFailure::kNameNotResolved) &&
+                  QUORV_LOAD_FAILED_OTHER == int(engine::LoadFailure::kOther),
+              "the load failure kinds are the engine's");
 
 constexpr int32_t kNulCode = 400;
 constexpr char kNulMessage[] = "Request contains a NUL character";

@@ -84,7 +84,7 @@ void BrowserImpl::Load(const std::string& uri) {
   // A page waiting in a dialog would hold the navigation up.
   events_->CloseDialog();
   const std::string page = uri.empty() ? "about:blank" : uri;
-  events_->LoadRequested(page);
+  events_->LoadRequested();
   view_->Load(page);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "load_failure.h"
 #include "page_notices.h"
 #include "page_scripts.h"
 
@@ -75,8 +76,6 @@ PageEvents::~PageEvents() {
   CloseDialog();
 }
 
-void PageEvents::LoadRequested(const std::string& uri) { requested_uri_ = uri; }
-
 void PageEvents::Add(PageEventType type, std::int64_t value, std::string text) {
   calls_.Add(PageEvent{type, value, std::move(text)});
 }
@@ -86,52 +85,95 @@ void PageEvents::LoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpo
   const gchar* uri = webkit_web_view_get_uri(web_view);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      // WebKit shows its page about a failed load as a load of its own, at the failed address.
-      self->error_page_ = !self->failed_uri_.empty() && uri && self->failed_uri_ == uri;
-      self->failed_uri_.clear();
-      self->requested_uri_ = uri ? uri : "";
-      self->load_failed_ = false;
-      if (!self->error_page_) self->Add(PageEventType::kLoadStarted, 0, uri ? uri : "");
+      self->LoadStarted(uri ? uri : "");
       break;
     case WEBKIT_LOAD_REDIRECTED:
-      self->requested_uri_ = uri ? uri : "";
+      if (!self->Superseded() && uri) self->load_uri_ = uri;
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->hooks_.main_frame_committed();
+      self->LoadCommitted(uri ? uri : "");
       break;
-    case WEBKIT_LOAD_FINISHED: {
-      if (self->load_failed_ || self->error_page_) break;
-      WebKitWebResource* resource = webkit_web_view_get_main_resource(web_view);
-      WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
-      self->Add(PageEventType::kLoadFinished,
-                response ? webkit_uri_response_get_status_code(response) : 0, uri ? uri : "");
+    case WEBKIT_LOAD_FINISHED:
+      self->LoadFinished();
       break;
-    }
     default:
       break;
   }
 }
 
+void PageEvents::LoadStarted(const std::string& uri) {
+  // WebKit shows its page about a failed load as a load of its own, at the failed address.
+  error_page_ = !failed_uri_.empty() && failed_uri_ == uri;
+  failed_uri_.clear();
+  if (error_page_) return;
+  loads_requested_at_start_ = loads_requested_;
+  load_uri_ = uri;
+  load_status_ = 0;
+  load_failed_ = false;
+  SettleUri();
+  holding_uri_ = true;
+  Add(PageEventType::kLoadStarted, 0, uri);
+}
+
+// WebKit answers a load to a port it blocks with about:blank, without a failure.
+void PageEvents::LoadCommitted(const std::string& uri) {
+  holding_uri_ = false;
+  if (!error_page_) {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(web_view_);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    load_status_ = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (!Superseded() && uri == "about:blank" && load_uri_ != uri) {
+      load_failed_ = true;
+      Add(PageEventType::kLoadFailed, std::int64_t(LoadFailure::kBlocked), kBlockedPortMessage);
+    }
+  }
+  SettleUri();
+}
+
+void PageEvents::LoadFinished() {
+  // WebKit's page about the failure comes next, and with it the address.
+  if (!failed_uri_.empty()) return;
+  holding_uri_ = false;
+  SettleUri();
+  if (!load_failed_ && !error_page_) Add(PageEventType::kLoadFinished, load_status_, load_uri_);
+}
+
 // A load given up for another (a new navigation, a new window turned into one) is no failure,
 // and neither is one that fails after a newer load was asked for: WebKit's page about the failure
 // would replace the newer load, so it is not shown either.
-gboolean PageEvents::LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri,
-                                GError* error, gpointer data) {
+gboolean PageEvents::LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                gpointer data) {
   auto* self = static_cast<PageEvents*>(data);
-  if (uri && self->requested_uri_ != uri) return TRUE;
   self->load_failed_ = true;
+  if (self->Superseded()) {
+    self->holding_uri_ = false;
+    return TRUE;
+  }
+  const LoadFailure failure = ClassifyLoadError(*error);
+  const bool given_up = failure == LoadFailure::kCancelled ||
+                        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+  if (given_up) {
+    // WebKit shows no page about it: the view stays where it was.
+    self->holding_uri_ = false;
+    return FALSE;
+  }
   self->failed_uri_ = uri ? uri : "";
-  const bool given_up =
-      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-      g_error_matches(error, WEBKIT_POLICY_ERROR,
-                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-  if (!given_up) self->Add(PageEventType::kLoadFailed, error->code, error->message);
+  self->Add(PageEventType::kLoadFailed, std::int64_t(failure), error->message);
   return FALSE;
 }
 
-void PageEvents::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
-  const gchar* uri = webkit_web_view_get_uri(web_view);
-  if (uri && *uri) static_cast<PageEvents*>(data)->Add(PageEventType::kUrlChanged, 0, uri);
+void PageEvents::UriChanged(WebKitWebView*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<PageEvents*>(data);
+  if (!self->holding_uri_) self->SettleUri();
+}
+
+void PageEvents::SettleUri() {
+  const gchar* uri = webkit_web_view_get_uri(web_view_);
+  if (!uri || !*uri || reported_uri_ == uri) return;
+  reported_uri_ = uri;
+  Add(PageEventType::kUrlChanged, 0, uri);
 }
 
 void PageEvents::TitleChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
@@ -212,6 +254,8 @@ WebKitWebView* PageEvents::CreateWindow(WebKitWebView* web_view, WebKitNavigatio
 
 void PageEvents::RendererGone(WebKitWebProcessTerminationReason reason) {
   CloseDialog();
+  holding_uri_ = false;
+  failed_uri_.clear();
   const std::int64_t value = reason == WEBKIT_WEB_PROCESS_CRASHED                    ? 1
                              : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? 2
                                                                                    : 3;

@@ -29,8 +29,8 @@ class PageEvents {
   PageEvents(const PageEvents&) = delete;
   PageEvents& operator=(const PageEvents&) = delete;
 
-  // The view is asked to load `uri`: an older load failing now is no failure of the page's.
-  void LoadRequested(const std::string& uri);
+  // The view is asked to load an address: an older load failing now is no failure of the page's.
+  void LoadRequested() { ++loads_requested_; }
   void RendererGone(WebKitWebProcessTerminationReason reason);
   // A process message from the page's renderer: the focus notice becomes an event.
   void OnRendererMessage(const std::string& name, CefListValue& arguments);
@@ -55,14 +55,30 @@ class PageEvents {
                              gpointer self);
 
   void Add(PageEventType type, std::int64_t value, std::string text);
+  void LoadStarted(const std::string& uri);
+  void LoadCommitted(const std::string& uri);
+  void LoadFinished();
+  // Reports the view's address when it differs from the one reported last.
+  void SettleUri();
+  // A load was asked for since the one under way started: WebKit's address is that one's.
+  bool Superseded() const { return loads_requested_ != loads_requested_at_start_; }
 
   WebKitWebView* const web_view_;
   PageCalls& calls_;
   const Hooks hooks_;
-  bool load_failed_ = false;  // the load under way failed: its end is no "finished"
+  // The load under way, or the last one: every event about it names its own address, which
+  // WebKit's moves on from as soon as a newer load is asked for.
+  std::string load_uri_;
+  std::int64_t load_status_ = 0;  // its HTTP status, known once committed
+  bool load_failed_ = false;  // its end is no "finished"
   bool error_page_ = false;   // the load under way shows WebKit's page about a failure
   std::string failed_uri_;    // the address whose failure WebKit is about to show
-  std::string requested_uri_;  // the address of the newest load asked for or started
+  std::uint64_t loads_requested_ = 0;
+  std::uint64_t loads_requested_at_start_ = 0;  // of them, those before the load under way began
+  // From a load's start until its document (or the page about its failure) commits, WebKit's
+  // address swings between the old page, the failed one and the new: only where it ends is told.
+  bool holding_uri_ = false;
+  std::string reported_uri_;
   std::string cursor_ = "default";
   WebKitScriptDialog* dialog_ = nullptr;  // the open dialog, referenced
   const GObjectPtr<GCancellable> scripts_;

@@ -32,7 +32,7 @@ void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string&
 enum class PageEventType : std::int32_t {
   kLoadStarted = 1,   // value 0, text: URL
   kLoadFinished,      // value: HTTP status or 0, text: URL
-  kLoadFailed,        // value: error code, text: message
+  kLoadFailed,        // value: a LoadFailure, text: the engine's message
   kUrlChanged,        // text: URL
   kTitleChanged,      // text: title
   kFocusEditable,     // value 1 or 0
@@ -44,6 +44,16 @@ enum class PageEventType : std::int32_t {
   kDialog,            // value: 1 alert, 2 confirm, 3 prompt; text: message
   kNewWindow,         // text: URL
   kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
+};
+
+// What kind of failure ended a load: kLoadFailed's value, libQuorvane's QUORV_LOAD_* values.
+enum class LoadFailure : std::int64_t {
+  kNameNotResolved = 1,
+  kConnectionFailed,  // refused, reset, timed out, unreachable
+  kTls,               // the handshake or the certificate
+  kBlocked,           // a port the engine refuses, or another of its policies
+  kCancelled,
+  kOther,
 };
 
 struct PageEvent {

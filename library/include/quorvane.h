@@ -115,9 +115,10 @@ QUORV_EXPORT void QUORV_QueryFailure(int64_t query, int32_t error_code, const ch
 enum {
   QUORV_EVENT_LOAD_STARTED = 1,   /* value 0, text: URL */
   QUORV_EVENT_LOAD_FINISHED,      /* value: HTTP status or 0, text: URL */
-  QUORV_EVENT_LOAD_FAILED,        /* value: error code, text: message (a load given up for
-                                     another is not reported) */
-  QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included) */
+  QUORV_EVENT_LOAD_FAILED,        /* value: a QUORV_LOAD_FAILED_* kind, text: the engine's
+                                     message (a load given up for another is not reported) */
+  QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included); while a load is under way,
+                                     only the address it ends on */
   QUORV_EVENT_TITLE_CHANGED,      /* text: title */
   QUORV_EVENT_FOCUS_EDITABLE,     /* value 1 or 0: focus moved to or from an element that takes
                                      text; open the host's text input on 1 */
@@ -135,8 +136,21 @@ enum {
   QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
 };
-/* Page events arrive in order; beyond 4096 waiting in one pump, further ones are dropped (a page
- * flooding its console cannot grow the host's memory). */
+/* Page events arrive in order; each load's events carry that load's own URL, also when the host
+ * has asked for the next one meanwhile. Beyond 4096 waiting in one pump, further ones are dropped
+ * (a page flooding its console cannot grow the host's memory). */
+/* QUORV_EVENT_LOAD_FAILED's value. */
+enum {
+  QUORV_LOAD_FAILED_NAME = 1,     /* the host name was not resolved */
+  QUORV_LOAD_FAILED_CONNECTION,   /* the connection failed: refused, reset, closed without an
+                                     answer, timed out, unreachable */
+  QUORV_LOAD_FAILED_TLS,          /* the TLS handshake or the certificate */
+  QUORV_LOAD_FAILED_BLOCKED,      /* the engine refuses the address: a blocked port (such as 9 or
+                                     X11's 6000; the view then shows about:blank), or another of
+                                     its policies (an address it cannot show) */
+  QUORV_LOAD_FAILED_CANCELLED,    /* the load was cancelled */
+  QUORV_LOAD_FAILED_OTHER         /* anything else (a missing file, a broken response) */
+};
 typedef void (*QUORV_EventCallback)(int32_t event, int64_t value, const char* text, void* user);
 QUORV_EXPORT void QUORV_SetEventCallback(QUORV_EventCallback callback, void* user);
 

@@ -6,6 +6,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+
+namespace {
+
+void SendAll(int connection, const std::string& text) {
+  for (std::size_t sent = 0; sent < text.size();) {
+    const ssize_t wrote = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+    if (wrote <= 0) return;
+    sent += std::size_t(wrote);
+  }
+}
+
+}  // namespace
+
 HttpPageServer::HttpPageServer() {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = {};
@@ -25,9 +39,18 @@ HttpPageServer::~HttpPageServer() {
   close(listener_);
 }
 
-std::string HttpPageServer::Page(const std::string& path, const std::string& html) {
+std::string HttpPageServer::Page(const std::string& path, const std::string& html,
+                                 std::chrono::milliseconds delay) {
+  return Store(path, Response{"200 OK", "", html, delay});
+}
+
+std::string HttpPageServer::Redirect(const std::string& path, const std::string& location) {
+  return Store(path, Response{"302 Found", "Location: " + location + "\r\n", "", {}});
+}
+
+std::string HttpPageServer::Store(const std::string& path, Response response) {
   std::lock_guard<std::mutex> lock(mutex_);
-  pages_[path] = html;
+  pages_[path] = std::move(response);
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
@@ -42,7 +65,8 @@ void HttpPageServer::Serve() {
   }
 }
 
-// One request a connection: the path of its first line, the page or 404, then close.
+// One request a connection: the path of its first line, the page or 404, then close. What is
+// not plain HTTP (a TLS handshake) gets a 400 at once rather than a wait for a request's end.
 void HttpPageServer::Answer(int connection) {
   std::string request;
   char buffer[4096];
@@ -50,23 +74,23 @@ void HttpPageServer::Answer(int connection) {
     const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
     if (got <= 0) return;
     request.append(buffer, std::size_t(got));
+    if (!std::isupper(static_cast<unsigned char>(request[0]))) {
+      SendAll(connection, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+      return;
+    }
   }
   const std::size_t start = request.find(' ') + 1;
   const std::string path = request.substr(start, request.find(' ', start) - start);
-  std::string body;
-  bool found = false;
+  Response answer{"404 Not Found", "", "", {}};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto page = pages_.find(path);
-    found = page != pages_.end();
-    if (found) body = page->second;
+    if (page != pages_.end()) answer = page->second;
   }
-  const std::string response = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                               "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-  for (std::size_t sent = 0; sent < response.size();) {
-    const ssize_t wrote = send(connection, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-    if (wrote <= 0) return;
-    sent += std::size_t(wrote);
-  }
+  std::this_thread::sleep_for(answer.delay);
+  const std::string response = "HTTP/1.1 " + answer.status + "\r\n" + answer.headers +
+                               "Content-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                               std::to_string(answer.body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + answer.body;
+  SendAll(connection, response);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,10 +16,21 @@ class HttpPageServer {
   HttpPageServer(const HttpPageServer&) = delete;
   HttpPageServer& operator=(const HttpPageServer&) = delete;
 
-  // Serves `html` at `path` from now on and returns its address.
-  std::string Page(const std::string& path, const std::string& html);
+  // Serves `html` at `path` from now on, `delay` after each request, and returns its address.
+  std::string Page(const std::string& path, const std::string& html,
+                   std::chrono::milliseconds delay = {});
+  // Answers `path` with a redirect to `location` from now on and returns its address.
+  std::string Redirect(const std::string& path, const std::string& location);
 
  private:
+  struct Response {
+    std::string status;
+    std::string headers;  // lines beyond the standard ones, each ending in CRLF
+    std::string body;
+    std::chrono::milliseconds delay;
+  };
+
+  std::string Store(const std::string& path, Response response);
   void Serve();
   void Answer(int connection);
 
@@ -26,6 +38,6 @@ class HttpPageServer {
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
-  std::map<std::string, std::string> pages_;
+  std::map<std::string, Response> pages_;
   std::thread thread_;
 };
