@@ -42,7 +42,9 @@ void QueryRouter::NewQuery(CefListValue& arguments) {
   const int request_id = arguments.GetInt(1);
   // Without a handler the query stays pending in the page, as if nobody listened.
   if (!HasPageQueryHandler()) return;
-  if (pending_.size() >= kMaxPending) {
+  // A cancellation waiting for the host still counts: a page that asks and cancels without end
+  // cannot fill the host's queue.
+  if (pending_.size() + calls_.CancellationsWaiting() >= kMaxPending) {
     Reply(context_id, request_id, false, kTooManyCode, kTooManyMessage);
     return;
   }

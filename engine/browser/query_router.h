@@ -15,8 +15,9 @@ namespace engine {
 
 class QueryRouter {
  public:
-  // At most this many queries are pending at once; the page's next query fails at once with
-  // kTooManyCode and kTooManyMessage, and never reaches the host.
+  // At most this many queries are pending at once, counting those whose cancellation has not
+  // reached the host yet; the page's next query fails at once with kTooManyCode and
+  // kTooManyMessage, and never reaches the host.
   static constexpr std::size_t kMaxPending = 1024;
   static constexpr int kTooManyCode = 429;
   static constexpr char kTooManyMessage[] = "Too many pending queries";

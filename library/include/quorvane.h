@@ -98,8 +98,9 @@ QUORV_EXPORT void QUORV_SetFocus(int32_t focused);
  * is unique in the process, from 1. `request` is untrusted text from the page. A request holding
  * a NUL character fails at once in the page (error 400, "Request contains a NUL character") and
  * never arrives here; one over 16 MiB fails at once with 413, "Request too large". At most 1024
- * queries are pending at once: a page's next one fails at once with 429, "Too many pending
- * queries". Without a callback, queries stay pending. */
+ * queries are pending at once (a cancelled one counts until its QUORV_EVENT_QUERY_CANCELED was
+ * delivered): a page's next one fails at once with 429, "Too many pending queries". Without a
+ * callback, queries stay pending. */
 typedef void (*QUORV_QueryCallback)(int64_t query, const char* request, int32_t persistent,
                                     void* user);
 QUORV_EXPORT void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user);
@@ -136,9 +137,14 @@ enum {
   QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
 };
-/* Page events arrive in order; each load's events carry that load's own URL, also when the host
- * has asked for the next one meanwhile. Beyond 4096 waiting in one pump, further ones are dropped
- * (a page flooding its console cannot grow the host's memory). */
+/* Page events arrive in order. Each load's events carry that load's own URL, also when the host
+ * has asked for the next one meanwhile. Between two pumps, what a page can repeat without end is
+ * bounded, so that a host that pumps seldom keeps its memory: beyond 4096 console messages (or
+ * 8 MiB of them) and 64 new-window requests waiting, further ones are dropped, with a line on
+ * standard error that counts them; of the address, the title, the cursor and the focus notices
+ * only the newest waits (an older one still arrives when a load, a query or a script result came
+ * after it). Script results, dialogs, loads, query cancellations and a renderer gone are never
+ * dropped. */
 /* QUORV_EVENT_LOAD_FAILED's value. */
 enum {
   QUORV_LOAD_FAILED_NAME = 1,     /* the host name was not resolved */

@@ -219,7 +219,7 @@ TEST_F(Talk, AFloodOfQueriesIsBounded) {
 }
 
 // A page flooding its console cannot make one pump hand the host more than the bound of waiting
-// events, and the page's later messages still come.
+// console lines, and the page's later messages still come.
 TEST_F(Talk, AConsoleFloodIsBoundedPerPump) {
   StartPage("<p>flood</p>");
   QUORV_EvaluateScript("for (let i = 0; i < 30000; ++i) console.log('line ' + i);"
@@ -229,8 +229,12 @@ TEST_F(Talk, AConsoleFloodIsBoundedPerPump) {
   for (int pump = 0; pump < 20000 && !after; ++pump) {
     const std::size_t before = events_.size();
     QUORV_Update();
-    most_in_one_pump = std::max(most_in_one_pump, events_.size() - before);
-    for (std::size_t i = before; i < events_.size(); ++i) after |= events_[i].text == "after the flood";
+    std::size_t lines = 0;
+    for (std::size_t i = before; i < events_.size(); ++i) {
+      lines += events_[i].type == QUORV_EVENT_CONSOLE;
+      after |= events_[i].text == "after the flood";
+    }
+    most_in_one_pump = std::max(most_in_one_pump, lines);
     g_usleep(1000);
   }
   EXPECT_TRUE(after);
