@@ -15,6 +15,11 @@
 namespace engine {
 namespace {
 
+// A renderer WebKit reports unresponsive is checked this often, and ended when it still is at the
+// last check: at least that many pumps of the host later.
+constexpr unsigned kUnresponsiveCheckMs = 250;
+constexpr int kUnresponsiveChecks = 6;
+
 bool Deliverable(int width, int height) {
   return width > 0 && height > 0 && width <= OffscreenView::kMaxSide &&
          height <= OffscreenView::kMaxSide;
@@ -95,11 +100,8 @@ void OffscreenView::Load(const std::string& uri) {
   page_uri_ = uri;
   restarts_.HostLoad(g_get_monotonic_time());
   reload_.Cancel();
-  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
-    EndUnresponsiveWebProcess();
-    return;
-  }
   LoadPage();
+  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) WatchUnresponsive();
 }
 
 void OffscreenView::LoadPage() {
@@ -111,6 +113,22 @@ void OffscreenView::EndUnresponsiveWebProcess() {
   Log("web process not responding; ending it to load the page asked for");
   load_waiting_ = true;
   webkit_web_view_terminate_web_process(web_view_.get());
+}
+
+void OffscreenView::WatchUnresponsive() {
+  if (unresponsive_check_.pending()) return;
+  unresponsive_checks_ = 0;
+  unresponsive_check_.Start(kUnresponsiveCheckMs, [this] { CheckUnresponsive(); });
+}
+
+// The checks are far enough apart to span several of the host's pumps.
+void OffscreenView::CheckUnresponsive() {
+  if (!load_waiting_ || webkit_web_view_get_is_web_process_responsive(web_view_.get())) return;
+  if (++unresponsive_checks_ < kUnresponsiveChecks) {
+    unresponsive_check_.Start(kUnresponsiveCheckMs, [this] { CheckUnresponsive(); });
+    return;
+  }
+  EndUnresponsiveWebProcess();
 }
 
 void OffscreenView::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
@@ -128,7 +146,7 @@ void OffscreenView::LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer 
 void OffscreenView::ResponsivenessChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
   if (view->load_waiting_ && !webkit_web_view_get_is_web_process_responsive(web_view)) {
-    view->EndUnresponsiveWebProcess();
+    view->WatchUnresponsive();
   }
 }
 

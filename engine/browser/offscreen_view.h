@@ -91,6 +91,10 @@ class OffscreenView {
   void DeliverKeptFrame();
   // Ends a web process stuck in script; its termination loads the page again.
   void EndUnresponsiveWebProcess();
+  // WebKit judges by the wall clock, and a host that pumps seldom makes a busy renderer look
+  // stuck: one that stays unresponsive through a few more of the host's pumps is ended.
+  void WatchUnresponsive();
+  void CheckUnresponsive();
   void LoadPage();
 
   // What the backend calls back with: it may outlive the view, so the view is unlinked from it
@@ -121,6 +125,8 @@ class OffscreenView {
   std::string page_uri_;
   // A load asked for and not yet under way: a renderer that stops responding would hold it up.
   bool load_waiting_ = false;
+  EngineTimeout unresponsive_check_;
+  int unresponsive_checks_ = 0;
   RestartPolicy restarts_;
   EngineTimeout reload_;
 };

@@ -107,4 +107,14 @@ TEST_F(PageLoads, EveryLoadEventNamesItsOwnLoad) {
   }
 }
 
+// WebKit takes a renderer for stuck when it has not answered for 3 s, which a host that pumps
+// twice a second makes a renderer do while it loads.
+TEST_F(PageLoads, AHostThatPumpsTwiceASecondGetsItsPageLoaded) {
+  const std::string page = HtmlPage("<title>loaded</title>");
+  ASSERT_EQ(Start(page.c_str(), 64, 64), 1);
+  EXPECT_TRUE(PumpSeldomUntil([&] { return !Events(QUORV_EVENT_LOAD_FINISHED).empty(); }, 40));
+  EXPECT_EQ(Texts(QUORV_EVENT_LOAD_STARTED), std::vector<std::string>{page});
+  EXPECT_TRUE(Events(QUORV_EVENT_RENDERER_GONE).empty());
+}
+
 }  // namespace
