@@ -154,7 +154,8 @@ enum {
   QUORV_LOAD_FAILED_BLOCKED,      /* the engine refuses the address: a blocked port (such as 9 or
                                      X11's 6000; the view then shows about:blank), or another of
                                      its policies (an address it cannot show) */
-  QUORV_LOAD_FAILED_CANCELLED,    /* the load was cancelled */
+  QUORV_LOAD_FAILED_CANCELLED,    /* the load was cancelled (a load replaced by another or
+                                     stopped by its page is not reported at all) */
   QUORV_LOAD_FAILED_OTHER         /* anything else (a missing file, a broken response) */
 };
 typedef void (*QUORV_EventCallback)(int32_t event, int64_t value, const char* text, void* user);
