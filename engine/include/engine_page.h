@@ -46,7 +46,7 @@ enum class PageEventType : std::int32_t {
   kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
 };
 
-// What kind of failure ended a load: kLoadFailed's value, libQuorvane's QUORV_LOAD_* values.
+// What kind of failure ended a load: kLoadFailed's value, libQuorvane's QUORV_LOAD_FAILED_*.
 enum class LoadFailure : std::int64_t {
   kNameNotResolved = 1,
   kConnectionFailed,  // refused, reset, timed out, unreachable
