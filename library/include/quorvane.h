@@ -193,7 +193,8 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *   "profile-directory"  a directory, created if missing, keeping cookies, localStorage,
  *                        IndexedDB and the cache across runs ("" for none: all ephemeral, the
  *                        default). A directory another process uses is not shared: the engine
- *                        then runs ephemeral, with a line on standard error.
+ *                        then runs ephemeral, with a line on standard error, as it does when
+ *                        the directory's lock file, quorvane.lock, is a symbolic link.
  *   "frame-rate"         1 to 60; wins over QUORVANE_FRAME_RATE.
  *   "user-agent"         the user agent string.
  *   "renderer-memory-limit"  MiB a web process may use, 64 or more (default 2048); past it the

@@ -331,6 +331,17 @@ TEST_F(Profiles, AProfileInUseByAnotherProcessIsNotShared) {
   close(ready[1]);
 }
 
+// A link planted where the lock goes is not followed: the engine runs without the profile and
+// creates nothing where the link points.
+TEST_F(Profiles, ALinkAtTheLocksPlaceIsNotFollowed) {
+  const std::string target = directory_ + "-target";
+  std::filesystem::create_directories(directory_);
+  std::filesystem::create_symlink(target, directory_ + "/quorvane.lock");
+  EXPECT_EQ(StoreThenRead(directory_.c_str(), directory_.c_str()), kNothing);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  std::filesystem::remove(target);
+}
+
 }  // namespace
 
 namespace {
