@@ -141,6 +141,9 @@ Engine::Engine() {
                    G_CALLBACK(&Engine::InitializeWebExtensions), nullptr);
 }
 
+Engine::Engine(Engine& stopping)
+    : profile_(std::move(stopping.profile_)), context_(std::move(stopping.context_)) {}
+
 void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
   const std::string directory = HelperDirectory();
   if (directory.empty()) return;
@@ -153,7 +156,10 @@ void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
 }
 
 Engine::~Engine() {
-  for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Close();
+  // A web context handed to the next engine keeps this engine's renderers; nothing else would
+  // end them.
+  const bool handed_over = !context_;
+  for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Close(handed_over);
 }
 
 void Engine::Mute() {
@@ -189,7 +195,18 @@ bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, vo
     return false;
   }
   engine::ReceivePageAudio();
-  engine::Running() = std::make_unique<engine::Engine>();
+  // A restart from inside a callback finds the engine it stopped not yet gone. The new one
+  // carries on with its web context and profile (no option can have changed in between): a
+  // second context would share WebKit's network process, which the old engine's stop would end,
+  // and could not lock the profile the old one holds. Only the old engine's renderers are then
+  // waited for: it ends them as it goes.
+  std::vector<engine::StoppingEngine>& stopping = engine::Stopping();
+  if (stopping.empty()) {
+    engine::Running() = std::make_unique<engine::Engine>();
+  } else {
+    engine::Running() = std::make_unique<engine::Engine>(*stopping.back().engine);
+    stopping.back().children = engine::EngineWebProcesses();
+  }
   return true;
 }
 

@@ -86,7 +86,7 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
 OffscreenView::~OffscreenView() {
   link_->view = nullptr;
   g_signal_handlers_disconnect_by_data(web_view_.get(), this);
-  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
+  if (end_renderer_ || !webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
     webkit_web_view_terminate_web_process(web_view_.get());
   }
 }

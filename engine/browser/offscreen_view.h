@@ -42,7 +42,8 @@ class OffscreenView {
   // that process ends, and the view itself neither logs nor reloads.
   OffscreenView(WebKitWebContext* context, int width, int height, int frames_per_second,
                 Delegate* delegate, WebKitWebView* related = nullptr);
-  // Ends a web process that no longer responds, which would not exit by itself.
+  // Ends a web process that no longer responds, which would not exit by itself, and one that was
+  // told to end with the view.
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;
@@ -58,6 +59,8 @@ class OffscreenView {
   double scale() const { return scale_; }
   // 0xRRGGBBAA.
   void SetBackground(std::uint32_t rgba);
+  // The web process ends with the view: one whose web context lives on would keep it running.
+  void EndRendererWithView() { end_renderer_ = true; }
   // Hands the kept frame to the delegate again now, when it has the size last set.
   void RedeliverFrame() { DeliverKeptFrame(); }
   // The size last set.
@@ -121,6 +124,7 @@ class OffscreenView {
   std::string page_uri_;
   // A load asked for and not yet under way: a renderer that stops responding would hold it up.
   bool load_waiting_ = false;
+  bool end_renderer_ = false;
   RestartPolicy restarts_;
   EngineTimeout reload_;
 };

@@ -194,7 +194,8 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        IndexedDB and the cache across runs ("" for none: all ephemeral, the
  *                        default). A directory another process uses is not shared: the engine
  *                        then runs ephemeral, with a line on standard error, as it does when
- *                        the directory's lock file, quorvane.lock, is a symbolic link.
+ *                        the directory's lock file, quorvane.lock, is a symbolic link. A restart
+ *                        from inside a callback keeps the profile.
  *   "frame-rate"         1 to 60; wins over QUORVANE_FRAME_RATE.
  *   "user-agent"         the user agent string.
  *   "renderer-memory-limit"  MiB a web process may use, 64 or more (default 2048); past it the
