@@ -145,8 +145,7 @@ Engine::Engine(Engine& stopping)
     : profile_(std::move(stopping.profile_)), context_(std::move(stopping.context_)) {}
 
 void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
-  const std::string directory = HelperDirectory();
-  if (directory.empty()) return;
+  const std::string& directory = FindHelperModule().directory;
   webkit_web_context_set_web_extensions_directory(context, directory.c_str());
   // The module's command line, as a child process of the engine would receive it.
   const std::string program = directory + "/" QUORVANE_HELPER_MODULE;
@@ -191,7 +190,14 @@ bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, vo
   }
   engine::ScopedEngineContext scope;
   if (!engine::LoadBackendOnce()) {
-    engine::Log("CefInitialize: cannot load the WPE shared-memory backend");
+    engine::Log("CefInitialize: cannot load the WPE shared-memory backend; the engine does not "
+                "start");
+    return false;
+  }
+  // Without the module no page could talk to the host: nothing the host asks for would work.
+  const engine::HelperModule& helper = engine::FindHelperModule();
+  if (helper.directory.empty()) {
+    engine::Log("CefInitialize: %s; the engine does not start", helper.problem.c_str());
     return false;
   }
   engine::ReceivePageAudio();

@@ -25,7 +25,9 @@ typedef void (*QUORV_PaintCallback)(const void* rgba);
 
 /* Starts the engine and one off-screen browser on `url` (UTF-8; NULL loads a blank page).
  * Calls are counted: only the first one starts anything; later ones only add to the count.
- * Returns the count of starts not yet matched by QUORV_Shutdown. */
+ * Returns the count of starts not yet matched by QUORV_Shutdown, or 0 when nothing started:
+ * the engine's backend or the renderer module (lib/quorvane/ beside the library) cannot be
+ * loaded, which a line on standard error says. */
 QUORV_EXPORT int32_t QUORV_Initialize(const char* url, QUORV_PaintCallback paint, int32_t width,
                                       int32_t height);
 
