@@ -10,6 +10,7 @@
 #include "audio_receiver.h"
 #include "cef_app.h"
 #include "child_processes.h"
+#include "download_refusal.h"
 #include "engine_context.h"
 #include "engine_settings.h"
 #include "helper_location.h"
@@ -139,6 +140,7 @@ Engine::Engine() {
   }
   g_signal_connect(context_.get(), "initialize-web-extensions",
                    G_CALLBACK(&Engine::InitializeWebExtensions), nullptr);
+  RefuseDownloads(context_.get());
 }
 
 Engine::Engine(Engine& stopping)

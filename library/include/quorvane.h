@@ -37,7 +37,10 @@ QUORV_EXPORT void QUORV_Shutdown(void);
 /* Does the engine work that is ready, paints included, without blocking. Call once per frame. */
 QUORV_EXPORT void QUORV_Update(void);
 
-/* Loads `url` (UTF-8) in the browser. Does nothing when no browser is running. */
+/* Loads `url` (UTF-8) in the browser. Does nothing when no browser is running.
+ * Nothing is ever saved to disk as a download: a response to save (Content-Disposition:
+ * attachment, a link with "download"), whether this load, a frame or a page script asked for it,
+ * is refused with a line on standard error. */
 QUORV_EXPORT void QUORV_LoadURL(const char* url);
 
 /* Changes the view size. Frames come only at exactly this size, and none while it is empty

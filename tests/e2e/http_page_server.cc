@@ -31,6 +31,19 @@ std::string HttpPageServer::Page(const std::string& path, const std::string& htm
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::string HttpPageServer::Attachment(const std::string& path, const std::string& filename,
+                                       const std::string& body) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  attachments_[path] = filename;
+  pages_[path] = body;
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+int HttpPageServer::Requests(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_[path];
+}
+
 void HttpPageServer::Serve() {
   while (!stopping_) {
     pollfd ready = {listener_, POLLIN, 0};
@@ -54,15 +67,22 @@ void HttpPageServer::Answer(int connection) {
   const std::size_t start = request.find(' ') + 1;
   const std::string path = request.substr(start, request.find(' ', start) - start);
   std::string body;
+  std::string headers = "Content-Type: text/html; charset=utf-8";
   bool found = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++requests_[path];
     const auto page = pages_.find(path);
     found = page != pages_.end();
     if (found) body = page->second;
+    const auto attachment = attachments_.find(path);
+    if (attachment != attachments_.end()) {
+      headers = "Content-Type: application/octet-stream\r\n"
+                "Content-Disposition: attachment; filename=\"" + attachment->second + "\"";
+    }
   }
   const std::string response = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                               "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                               "\r\n" + headers + "\r\nContent-Length: " +
                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   for (std::size_t sent = 0; sent < response.size();) {
     const ssize_t wrote = send(connection, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);

@@ -17,6 +17,12 @@ class HttpPageServer {
 
   // Serves `html` at `path` from now on and returns its address.
   std::string Page(const std::string& path, const std::string& html);
+  // Serves `body` at `path` as a file to save, named `filename` ("Content-Disposition:
+  // attachment"), and returns its address.
+  std::string Attachment(const std::string& path, const std::string& filename,
+                         const std::string& body);
+  // How many requests asked for `path` so far.
+  int Requests(const std::string& path);
 
  private:
   void Serve();
@@ -27,5 +33,7 @@ class HttpPageServer {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::map<std::string, std::string> pages_;
+  std::map<std::string, std::string> attachments_;  // path: file name
+  std::map<std::string, int> requests_;
   std::thread thread_;
 };
