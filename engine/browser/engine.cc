@@ -16,6 +16,7 @@
 #include "helper_location.h"
 #include "log.h"
 #include "page_audio.h"
+#include "sanitized_children.h"
 
 namespace engine {
 namespace {
@@ -190,6 +191,7 @@ bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, vo
     engine::Log("CefInitialize: the engine is already running");
     return false;
   }
+  engine::PrepareChildEnvironment();
   engine::ScopedEngineContext scope;
   if (!engine::LoadBackendOnce()) {
     engine::Log("CefInitialize: cannot load the WPE shared-memory backend; the engine does not "
