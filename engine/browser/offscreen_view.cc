@@ -95,11 +95,18 @@ void OffscreenView::Load(const std::string& uri) {
   page_uri_ = uri;
   restarts_.HostLoad(g_get_monotonic_time());
   reload_.Cancel();
-  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
+  if (StuckInScript()) {
     EndUnresponsiveWebProcess();
     return;
   }
   LoadPage();
+}
+
+// Only a renderer that has shown a page can be stuck in its script. One that has not yet is
+// starting, however long it takes on a busy machine: ending it would only start another, again
+// and again (seen here: five renderers ended before one showed the page).
+bool OffscreenView::StuckInScript() const {
+  return renderer_showed_page_ && !webkit_web_view_get_is_web_process_responsive(web_view_.get());
 }
 
 void OffscreenView::LoadPage() {
@@ -119,17 +126,15 @@ void OffscreenView::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer da
 }
 
 void OffscreenView::LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
-    static_cast<OffscreenView*>(data)->load_waiting_ = false;
-  }
+  auto* view = static_cast<OffscreenView*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) view->renderer_showed_page_ = true;
+  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) view->load_waiting_ = false;
 }
 
 // A renderer stuck in script never takes the load the host asked for.
-void OffscreenView::ResponsivenessChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
+void OffscreenView::ResponsivenessChanged(WebKitWebView*, GParamSpec*, gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
-  if (view->load_waiting_ && !webkit_web_view_get_is_web_process_responsive(web_view)) {
-    view->EndUnresponsiveWebProcess();
-  }
+  if (view->load_waiting_ && view->StuckInScript()) view->EndUnresponsiveWebProcess();
 }
 
 void OffscreenView::Resize(int width, int height) {
@@ -207,6 +212,7 @@ void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTermina
                                          gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
   if (view->shares_process_) return;
+  view->renderer_showed_page_ = false;
   view->delegate_->OnRendererGone(reason);
   // Ended by this view, to load the page the host asked for.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {

@@ -92,6 +92,8 @@ class OffscreenView {
   bool TakeFrame(wpe_fdo_shm_exported_buffer* buffer);
   // Hands the kept frame to the delegate when it has the size last set.
   void DeliverKeptFrame();
+  // True when the renderer does not respond after it has shown a page.
+  bool StuckInScript() const;
   // Ends a web process stuck in script; its termination loads the page again.
   void EndUnresponsiveWebProcess();
   void LoadPage();
@@ -124,6 +126,8 @@ class OffscreenView {
   std::string page_uri_;
   // A load asked for and not yet under way: a renderer that stops responding would hold it up.
   bool load_waiting_ = false;
+  // The web process has committed a page since it started.
+  bool renderer_showed_page_ = false;
   bool end_renderer_ = false;
   RestartPolicy restarts_;
   EngineTimeout reload_;
