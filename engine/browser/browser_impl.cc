@@ -63,7 +63,8 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
   Load(url.ToString());
 }
 
-void BrowserImpl::Close() {
+void BrowserImpl::Close(bool end_renderer) {
+  if (view_ && end_renderer) view_->EndRendererWithView();
   events_.reset();
   queries_.reset();
   page_input_.reset();

@@ -21,8 +21,9 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   void Open(WebKitWebContext* context, const CefString& url, const CefBrowserSettings& settings);
   // The engine is stopping: from now on nothing reaches the client; the view stays until Close.
   void Mute() { muted_ = true; }
-  // Destroys the view and lets go of the client; the object stays valid but inert.
-  void Close();
+  // Destroys the view and lets go of the client; the object stays valid but inert. With
+  // `end_renderer`, the view's web process is ended too (its web context lives on).
+  void Close(bool end_renderer);
 
   // CefBrowser
   CefRefPtr<CefBrowserHost> GetHost() override { return this; }

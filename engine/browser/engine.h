@@ -29,6 +29,9 @@ class Engine {
   void DeliverPageCalls();
 
   Engine();
+  // Carries on with the web context and profile of `stopping`, an engine asked to stop whose
+  // callbacks have not yet unwound (a restart from inside a callback); see CefInitialize.
+  explicit Engine(Engine& stopping);
   // Closes every browser and lets go of the web context; the engine's processes then exit.
   ~Engine();
   Engine(const Engine&) = delete;

@@ -91,7 +91,7 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
 OffscreenView::~OffscreenView() {
   link_->view = nullptr;
   g_signal_handlers_disconnect_by_data(web_view_.get(), this);
-  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
+  if (end_renderer_ || !webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
     webkit_web_view_terminate_web_process(web_view_.get());
   }
 }
@@ -101,7 +101,14 @@ void OffscreenView::Load(const std::string& uri) {
   restarts_.HostLoad(g_get_monotonic_time());
   reload_.Cancel();
   LoadPage();
-  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) WatchUnresponsive();
+  if (StuckInScript()) WatchUnresponsive();
+}
+
+// Only a renderer that has shown a page can be stuck in its script. One that has not yet is
+// starting, however long it takes on a busy machine: ending it would only start another, again
+// and again (seen here: five renderers ended before one showed the page).
+bool OffscreenView::StuckInScript() const {
+  return renderer_showed_page_ && !webkit_web_view_get_is_web_process_responsive(web_view_.get());
 }
 
 void OffscreenView::LoadPage() {
@@ -123,7 +130,7 @@ void OffscreenView::WatchUnresponsive() {
 
 // The checks are far enough apart to span several of the host's pumps.
 void OffscreenView::CheckUnresponsive() {
-  if (!load_waiting_ || webkit_web_view_get_is_web_process_responsive(web_view_.get())) return;
+  if (!load_waiting_ || !StuckInScript()) return;
   if (++unresponsive_checks_ < kUnresponsiveChecks) {
     unresponsive_check_.Start(kUnresponsiveCheckMs, [this] { CheckUnresponsive(); });
     return;
@@ -137,17 +144,15 @@ void OffscreenView::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer da
 }
 
 void OffscreenView::LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
-    static_cast<OffscreenView*>(data)->load_waiting_ = false;
-  }
+  auto* view = static_cast<OffscreenView*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) view->renderer_showed_page_ = true;
+  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) view->load_waiting_ = false;
 }
 
 // A renderer stuck in script never takes the load the host asked for.
-void OffscreenView::ResponsivenessChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
+void OffscreenView::ResponsivenessChanged(WebKitWebView*, GParamSpec*, gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
-  if (view->load_waiting_ && !webkit_web_view_get_is_web_process_responsive(web_view)) {
-    view->WatchUnresponsive();
-  }
+  if (view->load_waiting_ && view->StuckInScript()) view->WatchUnresponsive();
 }
 
 void OffscreenView::Resize(int width, int height) {
@@ -225,6 +230,7 @@ void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTermina
                                          gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
   if (view->shares_process_) return;
+  view->renderer_showed_page_ = false;
   view->delegate_->OnRendererGone(reason);
   // Ended by this view, to load the page the host asked for.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {

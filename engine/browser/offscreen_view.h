@@ -42,7 +42,8 @@ class OffscreenView {
   // that process ends, and the view itself neither logs nor reloads.
   OffscreenView(WebKitWebContext* context, int width, int height, int frames_per_second,
                 Delegate* delegate, WebKitWebView* related = nullptr);
-  // Ends a web process that no longer responds, which would not exit by itself.
+  // Ends a web process that no longer responds, which would not exit by itself, and one that was
+  // told to end with the view.
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;
@@ -58,6 +59,8 @@ class OffscreenView {
   double scale() const { return scale_; }
   // 0xRRGGBBAA.
   void SetBackground(std::uint32_t rgba);
+  // The web process ends with the view: one whose web context lives on would keep it running.
+  void EndRendererWithView() { end_renderer_ = true; }
   // Hands the kept frame to the delegate again now, when it has the size last set.
   void RedeliverFrame() { DeliverKeptFrame(); }
   // The size last set.
@@ -89,6 +92,8 @@ class OffscreenView {
   bool TakeFrame(wpe_fdo_shm_exported_buffer* buffer);
   // Hands the kept frame to the delegate when it has the size last set.
   void DeliverKeptFrame();
+  // True when the renderer does not respond after it has shown a page.
+  bool StuckInScript() const;
   // Ends a web process stuck in script; its termination loads the page again.
   void EndUnresponsiveWebProcess();
   // WebKit judges by the wall clock, and a host that pumps seldom makes a busy renderer look
@@ -127,6 +132,9 @@ class OffscreenView {
   bool load_waiting_ = false;
   EngineTimeout unresponsive_check_;
   int unresponsive_checks_ = 0;
+  // The web process has committed a page since it started.
+  bool renderer_showed_page_ = false;
+  bool end_renderer_ = false;
   RestartPolicy restarts_;
   EngineTimeout reload_;
 };

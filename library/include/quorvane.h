@@ -25,7 +25,9 @@ typedef void (*QUORV_PaintCallback)(const void* rgba);
 
 /* Starts the engine and one off-screen browser on `url` (UTF-8; NULL loads a blank page).
  * Calls are counted: only the first one starts anything; later ones only add to the count.
- * Returns the count of starts not yet matched by QUORV_Shutdown. */
+ * Returns the count of starts not yet matched by QUORV_Shutdown, or 0 when nothing started:
+ * the engine's backend or the renderer module (lib/quorvane/ beside the library) cannot be
+ * loaded, which a line on standard error says. */
 QUORV_EXPORT int32_t QUORV_Initialize(const char* url, QUORV_PaintCallback paint, int32_t width,
                                       int32_t height);
 
@@ -35,7 +37,10 @@ QUORV_EXPORT void QUORV_Shutdown(void);
 /* Does the engine work that is ready, paints included, without blocking. Call once per frame. */
 QUORV_EXPORT void QUORV_Update(void);
 
-/* Loads `url` (UTF-8) in the browser. Does nothing when no browser is running. */
+/* Loads `url` (UTF-8) in the browser. Does nothing when no browser is running.
+ * Nothing is ever saved to disk as a download: a response to save (Content-Disposition:
+ * attachment, a link with "download"), whether this load, a frame or a page script asked for it,
+ * is refused with a line on standard error. */
 QUORV_EXPORT void QUORV_LoadURL(const char* url);
 
 /* Changes the view size. Frames come only at exactly this size, and none while it is empty
@@ -214,7 +219,9 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *   "profile-directory"  a directory, created if missing, keeping cookies, localStorage,
  *                        IndexedDB and the cache across runs ("" for none: all ephemeral, the
  *                        default). A directory another process uses is not shared: the engine
- *                        then runs ephemeral, with a line on standard error.
+ *                        then runs ephemeral, with a line on standard error, as it does when
+ *                        the directory's lock file, quorvane.lock, is a symbolic link. A restart
+ *                        from inside a callback keeps the profile.
  *   "frame-rate"         1 to 60; wins over QUORVANE_FRAME_RATE.
  *   "user-agent"         the user agent string.
  *   "renderer-memory-limit"  MiB a web process may use, 64 or more (default 2048); past it the

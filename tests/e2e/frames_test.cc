@@ -7,11 +7,14 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "http_page_server.h"
@@ -329,6 +332,79 @@ TEST_F(Profiles, AProfileInUseByAnotherProcessIsNotShared) {
   waitpid(holder, nullptr, 0);
   close(ready[0]);
   close(ready[1]);
+}
+
+// A link planted where the lock goes is not followed: the engine runs without the profile and
+// creates nothing where the link points.
+TEST_F(Profiles, ALinkAtTheLocksPlaceIsNotFollowed) {
+  const std::string target = directory_ + "-target";
+  std::filesystem::create_directories(directory_);
+  std::filesystem::create_symlink(target, directory_ + "/quorvane.lock");
+  EXPECT_EQ(StoreThenRead(directory_.c_str(), directory_.c_str()), kNothing);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  std::filesystem::remove(target);
+}
+
+// A restart from inside the paint or the event callback: the new engine gets the profile the
+// stopped one held, and no pump waits for the stopped engine's processes (which WebKit's network
+// process, shared by both, would make it do until it killed that process 2 s later).
+enum class Inside { kPaint, kEvent };
+Inside restart_inside = Inside::kPaint;
+bool restart_armed = false;
+std::string restart_url;
+
+void PaintThenRestart(const void*);
+
+void RestartIfArmed() {
+  if (!restart_armed) return;
+  restart_armed = false;
+  QUORV_Shutdown();
+  EXPECT_EQ(QUORV_Initialize(restart_url.c_str(), &PaintThenRestart, 32, 32), 1);
+}
+
+void PaintThenRestart(const void*) {
+  if (restart_inside == Inside::kPaint) RestartIfArmed();
+}
+
+TEST_F(Profiles, ARestartFromInsideACallbackKeepsTheProfileWithoutWaiting) {
+  QUORV_SetEventCallback(
+      [](int32_t type, int64_t value, const char* text, void* user) {
+        RecordEvent(type, value, text, user);
+        if (type == QUORV_EVENT_SCRIPT_RESULT && restart_inside == Inside::kEvent) RestartIfArmed();
+      },
+      this);
+  restart_url = server_.Page("/read", "<title>read</title>");
+  const std::string store = server_.Page("/store", kStore);
+  for (const Inside inside : {Inside::kPaint, Inside::kEvent}) {
+    const std::string profile = directory_ + (inside == Inside::kPaint ? "/paint" : "/event");
+    SCOPED_TRACE(profile);
+    restart_inside = inside;
+    ASSERT_EQ(QUORV_SetOption("profile-directory", profile.c_str()), 1);
+    ASSERT_EQ(QUORV_Initialize(store.c_str(), &PaintThenRestart, 32, 32), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "\"stored\""; }));
+
+    // The script repaints the page and reports its result: either callback restarts.
+    restart_armed = true;
+    QUORV_EvaluateScript("document.body.style.background = 'rgb(0, 0, 90)'");
+    std::chrono::steady_clock::duration longest{};
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         restart_armed && std::chrono::steady_clock::now() < deadline;) {
+      const auto before = std::chrono::steady_clock::now();
+      QUORV_Update();
+      longest = std::max(longest, std::chrono::steady_clock::now() - before);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(restart_armed) << "no restart";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 1500)
+        << "the restart's pump waited, in ms";
+
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "\"read\""; }));
+    EXPECT_EQ(Evaluate(kRead), kKept);
+    // The stopped engine's renderer leaves on its own.
+    EXPECT_TRUE(PumpUntil([] { return WebProcesses().size() == 1; }, std::chrono::seconds(10)));
+    QUORV_Shutdown();
+    EXPECT_TRUE(EngineChildren().empty());
+  }
 }
 
 }  // namespace

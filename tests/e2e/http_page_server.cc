@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr char kHtml[] = "text/html; charset=utf-8";
+
 void SendAll(int connection, const std::string& text) {
   for (std::size_t sent = 0; sent < text.size();) {
     const ssize_t wrote = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -41,11 +43,23 @@ HttpPageServer::~HttpPageServer() {
 
 std::string HttpPageServer::Page(const std::string& path, const std::string& html,
                                  std::chrono::milliseconds delay) {
-  return Store(path, Response{"200 OK", "", html, delay});
+  return Store(path, Response{"200 OK", kHtml, "", html, delay});
 }
 
 std::string HttpPageServer::Redirect(const std::string& path, const std::string& location) {
-  return Store(path, Response{"302 Found", "Location: " + location + "\r\n", "", {}});
+  return Store(path, Response{"302 Found", kHtml, "Location: " + location + "\r\n", "", {}});
+}
+
+std::string HttpPageServer::Attachment(const std::string& path, const std::string& filename,
+                                       const std::string& body) {
+  return Store(path, Response{"200 OK", "application/octet-stream",
+                              "Content-Disposition: attachment; filename=\"" + filename + "\"\r\n",
+                              body, {}});
+}
+
+int HttpPageServer::Requests(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_[path];
 }
 
 std::string HttpPageServer::Store(const std::string& path, Response response) {
@@ -81,15 +95,16 @@ void HttpPageServer::Answer(int connection) {
   }
   const std::size_t start = request.find(' ') + 1;
   const std::string path = request.substr(start, request.find(' ', start) - start);
-  Response answer{"404 Not Found", "", "", {}};
+  Response answer{"404 Not Found", kHtml, "", "", {}};
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++requests_[path];
     const auto page = pages_.find(path);
     if (page != pages_.end()) answer = page->second;
   }
   std::this_thread::sleep_for(answer.delay);
   const std::string response = "HTTP/1.1 " + answer.status + "\r\n" + answer.headers +
-                               "Content-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                               "Content-Type: " + answer.content_type + "\r\nContent-Length: " +
                                std::to_string(answer.body.size()) +
                                "\r\nConnection: close\r\n\r\n" + answer.body;
   SendAll(connection, response);

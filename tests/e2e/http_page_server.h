@@ -21,10 +21,17 @@ class HttpPageServer {
                    std::chrono::milliseconds delay = {});
   // Answers `path` with a redirect to `location` from now on and returns its address.
   std::string Redirect(const std::string& path, const std::string& location);
+  // Serves `body` at `path` as a file to save, named `filename` ("Content-Disposition:
+  // attachment"), and returns its address.
+  std::string Attachment(const std::string& path, const std::string& filename,
+                         const std::string& body);
+  // How many requests asked for `path` so far.
+  int Requests(const std::string& path);
 
  private:
   struct Response {
     std::string status;
+    std::string content_type;
     std::string headers;  // lines beyond the standard ones, each ending in CRLF
     std::string body;
     std::chrono::milliseconds delay;
@@ -39,5 +46,6 @@ class HttpPageServer {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::map<std::string, Response> pages_;
+  std::map<std::string, int> requests_;
   std::thread thread_;
 };

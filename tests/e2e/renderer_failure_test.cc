@@ -24,6 +24,24 @@ TEST_F(RendererFailure, NavigationLeavesAPageStuckInScript) {
   EXPECT_TRUE(PumpUntil([&] { return PixelAt(5, 5) == kGreen; }, std::chrono::seconds(10)));
 }
 
+// A renderer that takes long to start (a busy machine; here it is stopped before it shows the
+// page, for longer than WebKit waits before it calls a renderer unresponsive) is waited for, not
+// ended and replaced by another just as slow.
+TEST_F(RendererFailure, ARendererSlowToStartIsWaitedFor) {
+  Start(kGreenPage.c_str(), 32, 32);
+  int starting = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::vector<int> renderers = WebProcesses();
+    starting = renderers.empty() ? 0 : renderers[0];
+    return starting != 0;
+  }));
+  ASSERT_EQ(kill(starting, SIGSTOP), 0);
+  PumpFor(std::chrono::seconds(5));
+  ASSERT_EQ(kill(starting, SIGCONT), 0);
+  EXPECT_TRUE(PumpUntil([&] { return frames_ > 0 && PixelAt(5, 5) == kGreen; }));
+  EXPECT_EQ(WebProcesses(), std::vector<int>{starting});
+}
+
 // The last stop leaves no engine process, even one whose renderer spins for ever.
 TEST_F(RendererFailure, ShutdownEndsARendererStuckInScript) {
   Start(HtmlPage("<body style='background:rgb(0,0,200)'><script>"
