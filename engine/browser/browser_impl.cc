@@ -60,10 +60,12 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
       view_->web_view(), calls_,
       PageEvents::Hooks{[this] { queries_->CancelAll(); },
                         [this](const std::string& uri) { Load(uri); }});
+  scripts_ = std::make_unique<ScriptRunner>(view_->web_view(), calls_);
   Load(url.ToString());
 }
 
 void BrowserImpl::Close() {
+  scripts_.reset();
   events_.reset();
   queries_.reset();
   page_input_.reset();
@@ -136,6 +138,7 @@ void BrowserImpl::OnRendererGone(WebKitWebProcessTerminationReason reason) {
   if (muted_) return;
   events_->RendererGone(reason);
   queries_->CancelAll();
+  scripts_->RendererGone();
 }
 
 bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,

@@ -1,6 +1,5 @@
 // What one view's page does, as the host hears it: loads, address and title, cursor, script
-// dialogs, new windows, results of script the host ran, and the page's notices relayed from its
-// renderer. Everything goes to the browser's PageCalls, delivered in the next pump at the latest.
+// dialogs, new windows, and the page's notices relayed from its renderer. Everything goes to the browser's PageCalls, delivered in the next pump at the latest.
 #pragma once
 
 #include <wpe/webkit.h>
@@ -24,7 +23,7 @@ class PageEvents {
   };
 
   PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks);
-  // Closes an open dialog with the engine's default answer and drops pending script results.
+  // Closes an open dialog with the engine's default answer.
   ~PageEvents();
   PageEvents(const PageEvents&) = delete;
   PageEvents& operator=(const PageEvents&) = delete;
@@ -35,7 +34,6 @@ class PageEvents {
   // A process message from the page's renderer: the focus notice becomes an event.
   void OnRendererMessage(const std::string& name, CefListValue& arguments);
 
-  std::int64_t Evaluate(const std::string& script);
   void AnswerDialog(bool accept, const std::string& text);
   // Closes an open dialog as unanswered (navigation, stop).
   void CloseDialog();
@@ -50,7 +48,6 @@ class PageEvents {
   static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static WebKitWebView* CreateWindow(WebKitWebView* web_view, WebKitNavigationAction* action,
                                      gpointer self);
-  static void ScriptFinished(GObject* web_view, GAsyncResult* result, gpointer pending);
   static void ConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                              gpointer self);
 
@@ -65,7 +62,6 @@ class PageEvents {
   std::string requested_uri_;  // the address of the newest load asked for or started
   std::string cursor_ = "default";
   WebKitScriptDialog* dialog_ = nullptr;  // the open dialog, referenced
-  const GObjectPtr<GCancellable> scripts_;
   EngineTimeout open_later_;
 };
 

@@ -10,6 +10,7 @@
 #include "cef_app.h"
 #include "cef_render_process_handler.h"
 #include "focus_watcher.h"
+#include "host_scripts.h"
 #include "render_browser.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ class RenderProcess {
   const CefRefPtr<CefRenderProcessHandler> handler_;
   std::map<std::uint64_t, CefRefPtr<RenderBrowser>> browsers_;
   FocusWatcher focus_;
+  HostScripts scripts_;
 };
 
 }  // namespace renderer
