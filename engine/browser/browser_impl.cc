@@ -56,15 +56,16 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
   queries_ = std::make_unique<QueryRouter>(
       [this](CefRefPtr<CefProcessMessage> reply) { SendProcessMessage(PID_RENDERER, reply); },
       calls_);
-  events_ = std::make_unique<PageEvents>(
-      view_->web_view(), calls_,
-      PageEvents::Hooks{[this] { queries_->CancelAll(); },
-                        [this](const std::string& uri) { Load(uri); }});
+  events_ = std::make_unique<PageEvents>(view_->web_view(), calls_,
+                                         PageEvents::Hooks{[this] { queries_->CancelAll(); }});
   scripts_ = std::make_unique<ScriptRunner>(view_->web_view(), calls_);
+  windows_ = std::make_unique<NewWindows>(view_->web_view(), calls_,
+                                          [this](const std::string& uri) { Load(uri); });
   Load(url.ToString());
 }
 
 void BrowserImpl::Close() {
+  windows_.reset();
   scripts_.reset();
   events_.reset();
   queries_.reset();
@@ -139,6 +140,7 @@ void BrowserImpl::OnRendererGone(WebKitWebProcessTerminationReason reason) {
   events_->RendererGone(reason);
   queries_->CancelAll();
   scripts_->RendererGone();
+  windows_->RendererGone();
 }
 
 bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
@@ -154,6 +156,8 @@ bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
 }
 
 void BrowserImpl::OnUserMessage(WebKitUserMessage* user_message) {
+  // The engine's own notices come in order with WebKit's requests, and go no further.
+  if (windows_ && windows_->OnRendererMessage(user_message)) return;
   std::string error;
   const char* name = webkit_user_message_get_name(user_message);
   CefRefPtr<CefProcessMessage> message =

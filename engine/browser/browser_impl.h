@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cef_browser.h"
+#include "new_windows.h"
 #include "offscreen_view.h"
 #include "page_events.h"
 #include "page_handlers.h"
@@ -68,6 +69,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   std::unique_ptr<QueryRouter> queries_;
   std::unique_ptr<PageEvents> events_;
   std::unique_ptr<ScriptRunner> scripts_;
+  std::unique_ptr<NewWindows> windows_;
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;
   bool muted_ = false;

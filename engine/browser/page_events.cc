@@ -1,40 +1,19 @@
 #include "page_events.h"
 
+#include "gobject_ptr.h"
 #include "page_notices.h"
 #include "page_scripts.h"
 
 namespace engine {
-namespace {
-
-std::string SchemeOf(const std::string& uri) {
-  const std::size_t colon = uri.find(':');
-  return colon == std::string::npos ? std::string() : uri.substr(0, colon);
-}
-
-// A page may send the view to the web; a javascript: address would run in the page the view shows
-// now, on behalf of whatever frame asked, and a file: or data: one would leave the web for what
-// the page itself may not open.
-bool MayOpen(const std::string& uri, const char* current) {
-  const std::string scheme = SchemeOf(uri);
-  if (scheme == "http" || scheme == "https") return true;
-  return scheme != "javascript" && current && scheme == SchemeOf(current);
-}
-
-}  // namespace
 
 PageEvents::PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks)
     : web_view_(web_view), calls_(calls), hooks_(std::move(hooks)) {
-  // A page may open windows without a click, as it may navigate without one: the attempt reaches
-  // the host either way.
-  webkit_settings_set_javascript_can_open_windows_automatically(
-      webkit_web_view_get_settings(web_view), TRUE);
   g_signal_connect(web_view, "load-changed", G_CALLBACK(LoadChanged), this);
   g_signal_connect(web_view, "load-failed", G_CALLBACK(LoadFailed), this);
   g_signal_connect(web_view, "notify::uri", G_CALLBACK(UriChanged), this);
   g_signal_connect(web_view, "notify::title", G_CALLBACK(TitleChanged), this);
   g_signal_connect(web_view, "mouse-target-changed", G_CALLBACK(MouseTargetChanged), this);
   g_signal_connect(web_view, "script-dialog", G_CALLBACK(ScriptDialog), this);
-  g_signal_connect(web_view, "create", G_CALLBACK(CreateWindow), this);
   g_signal_connect(webkit_web_view_get_user_content_manager(web_view),
                    (std::string("script-message-received::") + kConsoleHandler).c_str(),
                    G_CALLBACK(ConsoleMessage), this);
@@ -165,20 +144,6 @@ void PageEvents::CloseDialog() {
   dialog_ = nullptr;
   webkit_script_dialog_close(dialog);
   webkit_script_dialog_unref(dialog);
-}
-
-// One view shows everything: a page's new window (window.open, a link to another target) is
-// shown in it instead, on the next turn.
-WebKitWebView* PageEvents::CreateWindow(WebKitWebView* web_view, WebKitNavigationAction* action,
-                                        gpointer data) {
-  auto* self = static_cast<PageEvents*>(data);
-  const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string uri = target ? target : "";
-  self->Add(PageEventType::kNewWindow, 0, uri);
-  if (MayOpen(uri, webkit_web_view_get_uri(web_view))) {
-    self->open_later_.Start(0, [self, uri] { self->hooks_.open(uri); });
-  }
-  return nullptr;
 }
 
 void PageEvents::RendererGone(WebKitWebProcessTerminationReason reason) {

@@ -1,5 +1,6 @@
 // What one view's page does, as the host hears it: loads, address and title, cursor, script
-// dialogs, new windows, and the page's notices relayed from its renderer. Everything goes to the browser's PageCalls, delivered in the next pump at the latest.
+// dialogs, and the page's notices relayed from its renderer. Everything goes to the browser's
+// PageCalls, delivered in the next pump at the latest.
 #pragma once
 
 #include <wpe/webkit.h>
@@ -8,8 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "engine_timeout.h"
-#include "gobject_ptr.h"
 #include "cef_values.h"
 #include "page_handlers.h"
 
@@ -19,7 +18,6 @@ class PageEvents {
  public:
   struct Hooks {
     std::function<void()> main_frame_committed;      // a new document: its queries are gone
-    std::function<void(const std::string&)> open;    // load this address in the view
   };
 
   PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks);
@@ -46,8 +44,6 @@ class PageEvents {
   static void TitleChanged(WebKitWebView* web_view, GParamSpec*, gpointer self);
   static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self);
   static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
-  static WebKitWebView* CreateWindow(WebKitWebView* web_view, WebKitNavigationAction* action,
-                                     gpointer self);
   static void ConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                              gpointer self);
 
@@ -62,7 +58,6 @@ class PageEvents {
   std::string requested_uri_;  // the address of the newest load asked for or started
   std::string cursor_ = "default";
   WebKitScriptDialog* dialog_ = nullptr;  // the open dialog, referenced
-  EngineTimeout open_later_;
 };
 
 }  // namespace engine

@@ -15,4 +15,14 @@ constexpr char kRunScript[] = "Quorvane.RunScript";
 // (message_codec.h), the file's whole content.
 constexpr char kScriptOutcome[] = "Quorvane.ScriptOutcome";
 
+// Renderer to browser, without parameters, around each call of the main frame's window.open
+// (engine/renderer/window_notices.h): a new window the view is asked for in between is the main
+// frame's.
+constexpr char kMainFrameOpens[] = "Quorvane.MainFrameOpens";
+constexpr char kMainFrameOpened[] = "Quorvane.MainFrameOpened";
+// Renderer to browser, "(sb)": the main frame's document activated a link to the address (false)
+// or submitted a form to it (true). Longer addresses are not noted.
+constexpr char kMainFrameFollows[] = "Quorvane.MainFrameFollows";
+constexpr unsigned kMaxNotedAddressBytes = 64 * 1024;
+
 }  // namespace engine

@@ -87,7 +87,10 @@ void RenderProcess::WindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page,
                                         WebKitFrame* frame, gpointer) {
   RenderProcess* self = Get();
   // Before anything else runs in the new global object.
-  if (webkit_frame_is_main_frame(frame)) self->scripts_.MainFrameCleared(page, frame);
+  if (webkit_frame_is_main_frame(frame)) {
+    self->scripts_.MainFrameCleared(page, frame);
+    self->windows_.MainFrameCleared(page, frame);
+  }
   if (CefRefPtr<RenderBrowser> browser = self->Browser(webkit_web_page_get_id(page))) {
     browser->NewContext(frame, self->handler_.get());
   }

@@ -12,6 +12,7 @@
 #include "focus_watcher.h"
 #include "host_scripts.h"
 #include "render_browser.h"
+#include "window_notices.h"
 
 namespace engine {
 namespace renderer {
@@ -50,6 +51,7 @@ class RenderProcess {
   std::map<std::uint64_t, CefRefPtr<RenderBrowser>> browsers_;
   FocusWatcher focus_;
   HostScripts scripts_;
+  WindowNotices windows_;
 };
 
 }  // namespace renderer

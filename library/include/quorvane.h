@@ -131,10 +131,20 @@ enum {
   QUORV_EVENT_SCRIPT_ERROR,       /* value: script id, text: message */
   QUORV_EVENT_DIALOG,             /* value: 1 alert, 2 confirm (a page's question before it
                                      unloads too), 3 prompt; text: message */
-  QUORV_EVENT_NEW_WINDOW,         /* text: URL the page tried to open; the view goes there */
+  QUORV_EVENT_NEW_WINDOW,         /* value: 1 followed (the view loads the URL), 0 not; text:
+                                     URL the page asked a new window for (see below) */
   QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
 };
+/* New windows: the view shows everything, so a page's request for a new window (window.open, a
+ * link or form with a target) is either followed by loading its URL in the view or refused, and
+ * QUORV_EVENT_NEW_WINDOW reports it either way. Only the main frame's own requests are followed,
+ * and only to an http or https URL or one of the scheme of the page shown: its window.open, and
+ * the links and forms of its document that a click or submit event activates (a real click or a
+ * script's). Never followed: a sub-frame's request, with or without a click in it (an ad frame
+ * cannot take over the view); a link outside the document (a detached anchor clicked by
+ * script); a form sent with submit(), which fires no submit event; document.open with three
+ * arguments; a javascript: URL. */
 /* Page events arrive in order; beyond 4096 waiting in one pump, further ones are dropped (a page
  * flooding its console cannot grow the host's memory). */
 typedef void (*QUORV_EventCallback)(int32_t event, int64_t value, const char* text, void* user);

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 HttpPageServer::HttpPageServer() {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = {};
@@ -31,26 +33,35 @@ std::string HttpPageServer::Page(const std::string& path, const std::string& htm
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+// Connections are read side by side: a browser may open one and send nothing on it for a while.
 void HttpPageServer::Serve() {
+  std::map<int, std::string> requests;  // what each open connection sent so far
   while (!stopping_) {
-    pollfd ready = {listener_, POLLIN, 0};
-    if (poll(&ready, 1, 50) <= 0) continue;
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
-    Answer(connection);
-    close(connection);
+    std::vector<pollfd> ready = {{listener_, POLLIN, 0}};
+    for (const auto& request : requests) ready.push_back({request.first, POLLIN, 0});
+    if (poll(ready.data(), ready.size(), 50) <= 0) continue;
+    for (std::size_t i = 1; i < ready.size(); ++i) {
+      if (!ready[i].revents) continue;
+      const int connection = ready[i].fd;
+      std::string& request = requests[connection];
+      char buffer[4096];
+      const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+      if (got > 0) request.append(buffer, std::size_t(got));
+      if (got > 0 && request.find("\r\n\r\n") == std::string::npos) continue;
+      if (got > 0) Answer(connection, request);
+      close(connection);
+      requests.erase(connection);
+    }
+    if (ready[0].revents) {
+      const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection >= 0) requests[connection];
+    }
   }
+  for (const auto& request : requests) close(request.first);
 }
 
 // One request a connection: the path of its first line, the page or 404, then close.
-void HttpPageServer::Answer(int connection) {
-  std::string request;
-  char buffer[4096];
-  while (request.find("\r\n\r\n") == std::string::npos) {
-    const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-    if (got <= 0) return;
-    request.append(buffer, std::size_t(got));
-  }
+void HttpPageServer::Answer(int connection, const std::string& request) {
   const std::size_t start = request.find(' ') + 1;
   const std::string path = request.substr(start, request.find(' ', start) - start);
   std::string body;
