@@ -140,6 +140,10 @@ struct HostScripts::Waiting {
                                    : "the script failed with a message larger than 16 MiB");
     }
     webkit_user_message_send_reply(message.get(), OutcomeMessage(outcome));
+    // The reactions live as long as their promise, which the page may keep: what they hold must
+    // not keep the document alive once the answer is sent.
+    message.reset();
+    settle.reset();
   }
 
   // What the promise settled with: a value that is reported as it is (a promise fulfils with no
@@ -174,7 +178,7 @@ struct HostScripts::Waiting {
         1, JSC_TYPE_VALUE);
   }
 
-  const GObjectPtr<WebKitUserMessage> message;
+  GObjectPtr<WebKitUserMessage> message;
   GObjectPtr<JSCValue> settle;
   bool answered = false;
 };
