@@ -56,15 +56,18 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
   queries_ = std::make_unique<QueryRouter>(
       [this](CefRefPtr<CefProcessMessage> reply) { SendProcessMessage(PID_RENDERER, reply); },
       calls_);
-  events_ = std::make_unique<PageEvents>(
-      view_->web_view(), calls_,
-      PageEvents::Hooks{[this] { queries_->CancelAll(); },
-                        [this](const std::string& uri) { Load(uri); }});
+  events_ = std::make_unique<PageEvents>(view_->web_view(), calls_,
+                                         PageEvents::Hooks{[this] { queries_->CancelAll(); }});
+  scripts_ = std::make_unique<ScriptRunner>(view_->web_view(), calls_);
+  windows_ = std::make_unique<NewWindows>(view_->web_view(), calls_,
+                                          [this](const std::string& uri) { Load(uri); });
   Load(url.ToString());
 }
 
 void BrowserImpl::Close(bool end_renderer) {
   if (view_ && end_renderer) view_->EndRendererWithView();
+  windows_.reset();
+  scripts_.reset();
   events_.reset();
   queries_.reset();
   page_input_.reset();
@@ -137,6 +140,8 @@ void BrowserImpl::OnRendererGone(WebKitWebProcessTerminationReason reason) {
   if (muted_) return;
   events_->RendererGone(reason);
   queries_->CancelAll();
+  scripts_->RendererGone();
+  windows_->RendererGone();
 }
 
 bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
@@ -152,6 +157,8 @@ bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
 }
 
 void BrowserImpl::OnUserMessage(WebKitUserMessage* user_message) {
+  // The engine's own notices come in order with WebKit's requests, and go no further.
+  if (windows_ && windows_->OnRendererMessage(user_message)) return;
   std::string error;
   const char* name = webkit_user_message_get_name(user_message);
   CefRefPtr<CefProcessMessage> message =

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "cef_browser.h"
+#include "new_windows.h"
 #include "offscreen_view.h"
 #include "page_events.h"
 #include "page_handlers.h"
 #include "page_input.h"
 #include "query_router.h"
+#include "script_runner.h"
 #include "select_popup.h"
 
 namespace engine {
@@ -44,6 +46,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   // The page's events and queries, or null once the browser is muted or closed.
   PageEvents* events() { return view_ && !muted_ ? events_.get() : nullptr; }
   QueryRouter* queries() { return view_ && !muted_ ? queries_.get() : nullptr; }
+  ScriptRunner* scripts() { return view_ && !muted_ ? scripts_.get() : nullptr; }
   // Hands what the page did to the host's handlers; see PageCalls::Deliver.
   template <class Stopped>
   void DeliverPageCalls(Stopped stopped) {
@@ -66,6 +69,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   PageCalls calls_;
   std::unique_ptr<QueryRouter> queries_;
   std::unique_ptr<PageEvents> events_;
+  std::unique_ptr<ScriptRunner> scripts_;
+  std::unique_ptr<NewWindows> windows_;
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;
   bool muted_ = false;

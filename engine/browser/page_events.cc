@@ -2,68 +2,21 @@
 
 #include <memory>
 
+#include "gobject_ptr.h"
 #include "load_failure.h"
 #include "page_notices.h"
 #include "page_scripts.h"
 
 namespace engine {
-namespace {
-
-std::int64_t next_script_id = 1;
-
-// The body of an async function run in the page's world with the host's script as `source`:
-// the script's completion value, awaited, as JSON. What JSON cannot carry is an error that says
-// so; `undefined` is null.
-constexpr char kEvaluateBody[] = R"JS(
-const value = await (0, eval)(source);
-if (value === undefined) return 'null';
-const type = typeof value;
-if (type === 'function' || type === 'symbol' || type === 'bigint')
-  throw new TypeError('the result is a ' + type + ', which JSON cannot represent');
-if (value instanceof Node)
-  throw new TypeError('the result is a DOM node, which JSON cannot represent');
-const json = JSON.stringify(value);
-if (json === undefined) throw new TypeError('the result cannot be represented as JSON');
-return json;
-)JS";
-
-// A script the host ran, until its result comes back. The cancellable tells whether the view's
-// events still listen.
-struct PendingScript {
-  std::int64_t id;
-  PageEvents* events;
-  GObjectPtr<GCancellable> listening;
-};
-
-std::string SchemeOf(const std::string& uri) {
-  const std::size_t colon = uri.find(':');
-  return colon == std::string::npos ? std::string() : uri.substr(0, colon);
-}
-
-// A page may send the view to the web; a javascript: address would run in the page the view shows
-// now, on behalf of whatever frame asked, and a file: or data: one would leave the web for what
-// the page itself may not open.
-bool MayOpen(const std::string& uri, const char* current) {
-  const std::string scheme = SchemeOf(uri);
-  if (scheme == "http" || scheme == "https") return true;
-  return scheme != "javascript" && current && scheme == SchemeOf(current);
-}
-
-}  // namespace
 
 PageEvents::PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks)
-    : web_view_(web_view), calls_(calls), hooks_(std::move(hooks)), scripts_(g_cancellable_new()) {
-  // A page may open windows without a click, as it may navigate without one: the attempt reaches
-  // the host either way.
-  webkit_settings_set_javascript_can_open_windows_automatically(
-      webkit_web_view_get_settings(web_view), TRUE);
+    : web_view_(web_view), calls_(calls), hooks_(std::move(hooks)) {
   g_signal_connect(web_view, "load-changed", G_CALLBACK(LoadChanged), this);
   g_signal_connect(web_view, "load-failed", G_CALLBACK(LoadFailed), this);
   g_signal_connect(web_view, "notify::uri", G_CALLBACK(UriChanged), this);
   g_signal_connect(web_view, "notify::title", G_CALLBACK(TitleChanged), this);
   g_signal_connect(web_view, "mouse-target-changed", G_CALLBACK(MouseTargetChanged), this);
   g_signal_connect(web_view, "script-dialog", G_CALLBACK(ScriptDialog), this);
-  g_signal_connect(web_view, "create", G_CALLBACK(CreateWindow), this);
   g_signal_connect(webkit_web_view_get_user_content_manager(web_view),
                    (std::string("script-message-received::") + kConsoleHandler).c_str(),
                    G_CALLBACK(ConsoleMessage), this);
@@ -72,7 +25,6 @@ PageEvents::PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks)
 PageEvents::~PageEvents() {
   g_signal_handlers_disconnect_by_data(web_view_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(web_view_), this);
-  g_cancellable_cancel(scripts_.get());
   CloseDialog();
 }
 
@@ -238,20 +190,6 @@ void PageEvents::CloseDialog() {
   webkit_script_dialog_unref(dialog);
 }
 
-// One view shows everything: a page's new window (window.open, a link to another target) is
-// shown in it instead, on the next turn.
-WebKitWebView* PageEvents::CreateWindow(WebKitWebView* web_view, WebKitNavigationAction* action,
-                                        gpointer data) {
-  auto* self = static_cast<PageEvents*>(data);
-  const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string uri = target ? target : "";
-  self->Add(PageEventType::kNewWindow, 0, uri);
-  if (MayOpen(uri, webkit_web_view_get_uri(web_view))) {
-    self->open_later_.Start(0, [self, uri] { self->hooks_.open(uri); });
-  }
-  return nullptr;
-}
-
 void PageEvents::RendererGone(WebKitWebProcessTerminationReason reason) {
   CloseDialog();
   holding_uri_ = false;
@@ -290,48 +228,6 @@ void PageEvents::ConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResul
     line.resize(end);
   }
   static_cast<PageEvents*>(data)->Add(PageEventType::kConsole, std::int64_t(number), std::move(line));
-}
-
-// The script's completion value comes back through an async function, which also waits for a
-// promise. A value JSON cannot carry is an error rather than an empty text.
-std::int64_t PageEvents::Evaluate(const std::string& script) {
-  const std::int64_t id = next_script_id++;
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert_value(&arguments, "source", g_variant_new_string(script.c_str()));
-  auto* pending = new PendingScript{id, this, GObjectPtr<GCancellable>(
-                                                  G_CANCELLABLE(g_object_ref(scripts_.get())))};
-  webkit_web_view_run_async_javascript_function_in_world(
-      web_view_, kEvaluateBody, g_variant_dict_end(&arguments), nullptr, scripts_.get(),
-      &PageEvents::ScriptFinished, pending);
-  return id;
-}
-
-void PageEvents::ScriptFinished(GObject* web_view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
-  GError* error = nullptr;
-  WebKitJavascriptResult* value = webkit_web_view_run_javascript_finish(
-      WEBKIT_WEB_VIEW(web_view), result, &error);
-  if (g_cancellable_is_cancelled(pending->listening.get())) {
-    if (value) webkit_javascript_result_unref(value);
-    if (error) g_error_free(error);
-    return;
-  }
-  PageEvents* self = pending->events;
-  if (!value) {
-    self->Add(PageEventType::kScriptError, pending->id, error ? error->message : "script failed");
-    if (error) g_error_free(error);
-    return;
-  }
-  JSCValue* completion = webkit_javascript_result_get_js_value(value);
-  char* json = jsc_value_is_string(completion) ? jsc_value_to_string(completion) : nullptr;
-  if (json) {
-    self->Add(PageEventType::kScriptResult, pending->id, json);
-  } else {
-    self->Add(PageEventType::kScriptError, pending->id, "the result cannot be represented as JSON");
-  }
-  g_free(json);
-  webkit_javascript_result_unref(value);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // What one view's page does, as the host hears it: loads, address and title, cursor, script
-// dialogs, new windows, results of script the host ran, and the page's notices relayed from its
-// renderer. Everything goes to the browser's PageCalls, delivered in the next pump at the latest.
+// dialogs, and the page's notices relayed from its renderer. Everything goes to the browser's
+// PageCalls, delivered in the next pump at the latest.
 #pragma once
 
 #include <wpe/webkit.h>
@@ -9,8 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "engine_timeout.h"
-#include "gobject_ptr.h"
 #include "cef_values.h"
 #include "page_handlers.h"
 
@@ -20,11 +18,10 @@ class PageEvents {
  public:
   struct Hooks {
     std::function<void()> main_frame_committed;      // a new document: its queries are gone
-    std::function<void(const std::string&)> open;    // load this address in the view
   };
 
   PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks);
-  // Closes an open dialog with the engine's default answer and drops pending script results.
+  // Closes an open dialog with the engine's default answer.
   ~PageEvents();
   PageEvents(const PageEvents&) = delete;
   PageEvents& operator=(const PageEvents&) = delete;
@@ -35,7 +32,6 @@ class PageEvents {
   // A process message from the page's renderer: the focus notice becomes an event.
   void OnRendererMessage(const std::string& name, CefListValue& arguments);
 
-  std::int64_t Evaluate(const std::string& script);
   void AnswerDialog(bool accept, const std::string& text);
   // Closes an open dialog as unanswered (navigation, stop).
   void CloseDialog();
@@ -48,9 +44,6 @@ class PageEvents {
   static void TitleChanged(WebKitWebView* web_view, GParamSpec*, gpointer self);
   static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self);
   static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
-  static WebKitWebView* CreateWindow(WebKitWebView* web_view, WebKitNavigationAction* action,
-                                     gpointer self);
-  static void ScriptFinished(GObject* web_view, GAsyncResult* result, gpointer pending);
   static void ConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                              gpointer self);
 
@@ -81,8 +74,6 @@ class PageEvents {
   std::string reported_uri_;
   std::string cursor_ = "default";
   WebKitScriptDialog* dialog_ = nullptr;  // the open dialog, referenced
-  const GObjectPtr<GCancellable> scripts_;
-  EngineTimeout open_later_;
 };
 
 }  // namespace engine

@@ -42,7 +42,7 @@ enum class PageEventType : std::int32_t {
   kScriptResult,      // value: script id, text: JSON
   kScriptError,       // value: script id, text: message
   kDialog,            // value: 1 alert, 2 confirm, 3 prompt; text: message
-  kNewWindow,         // text: URL
+  kNewWindow,         // value: 1 followed in the view, 0 not; text: URL
   kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
 };
 
@@ -66,8 +66,9 @@ struct PageEvent {
 // defaults answer them (alert returns, confirm is false, prompt is null).
 void SetPageEventHandler(std::function<void(const PageEvent&)> handler);
 
-// Runs `script` in the main frame's page world; its result arrives as kScriptResult or
-// kScriptError with the returned id. 0, and nothing runs, without a browser.
+// Runs `script` in the main frame's page world; its outcome arrives as one kScriptResult or
+// kScriptError with the returned id, also when the page navigates or its renderer ends first
+// (see QUORV_EvaluateScript). 0, and nothing runs, without a browser.
 std::int64_t EvaluatePageScript(const std::string& script);
 
 // Answers the open script dialog: `accept` for confirm, `text` the prompt's answer. Nothing when

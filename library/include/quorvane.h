@@ -138,10 +138,20 @@ enum {
   QUORV_EVENT_SCRIPT_ERROR,       /* value: script id, text: message */
   QUORV_EVENT_DIALOG,             /* value: 1 alert, 2 confirm (a page's question before it
                                      unloads too), 3 prompt; text: message */
-  QUORV_EVENT_NEW_WINDOW,         /* text: URL the page tried to open; the view goes there */
+  QUORV_EVENT_NEW_WINDOW,         /* value: 1 followed (the view loads the URL), 0 not; text:
+                                     URL the page asked a new window for (see below) */
   QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
 };
+/* New windows: the view shows everything, so a page's request for a new window (window.open, a
+ * link or form with a target) is either followed by loading its URL in the view or refused, and
+ * QUORV_EVENT_NEW_WINDOW reports it either way. Only the main frame's own requests are followed,
+ * and only to an http or https URL or one of the scheme of the page shown: its window.open, and
+ * the links and forms of its document that a click or submit event activates (a real click or a
+ * script's). Never followed: a sub-frame's request, with or without a click in it (an ad frame
+ * cannot take over the view); a link outside the document (a detached anchor clicked by
+ * script); a form sent with submit(), which fires no submit event; document.open with three
+ * arguments; a javascript: URL. */
 /* Page events arrive in order. Each load's events carry that load's own URL, also when the host
  * has asked for the next one meanwhile. Between two pumps, what a page can repeat without end is
  * bounded, so that a host that pumps seldom keeps its memory: beyond 4096 console messages (or
@@ -166,11 +176,21 @@ enum {
 typedef void (*QUORV_EventCallback)(int32_t event, int64_t value, const char* text, void* user);
 QUORV_EXPORT void QUORV_SetEventCallback(QUORV_EventCallback callback, void* user);
 
-/* Runs `script` (UTF-8) in the main frame, like page script, and returns its id (from 1; 0 when
- * no browser runs or the script is NULL or not UTF-8). The completion value arrives as
- * QUORV_EVENT_SCRIPT_RESULT with its JSON (a promise is awaited; undefined gives "null"), or
- * QUORV_EVENT_SCRIPT_ERROR with the exception's message; a value JSON cannot represent (a
- * function, a symbol, a bigint, a DOM node, a cyclic object) is an error that says so. */
+/* Runs `script` (UTF-8) in the main frame and returns its id (from 1; 0 when no browser runs or
+ * the script is NULL or not UTF-8). The script runs as a script of the page's own, in the page's
+ * world: its top-level declarations stay, as a <script>'s do, and the page can observe what the
+ * script touches (the getters it reads, the functions it calls, the toJSON of its result, the
+ * constructor of a promise it returns). The page never sees the script's text and cannot change
+ * how it is run, awaited or turned into JSON: replacing eval, JSON.stringify or
+ * Promise.prototype.then changes nothing. Exactly one event follows per id:
+ * QUORV_EVENT_SCRIPT_RESULT with the JSON of the completion value (the last statement's, as
+ * "1; 2" gives 2; undefined gives "null"; a promise is awaited), or QUORV_EVENT_SCRIPT_ERROR with
+ * a message: the exception or rejection ("Error: text"); a value JSON cannot represent (a
+ * function, a symbol, a bigint, a DOM node, a cyclic object), saying which; a result or message
+ * over 16 MiB, or a script over 16 MiB; "the page navigated away before the script finished"
+ * when the main frame loads another document first (the script may have run); "the page's
+ * renderer went away before the script finished". A promise that never settles ends only in one
+ * of those two ways. QUORV_Shutdown ends pending scripts without an event. */
 QUORV_EXPORT int64_t QUORV_EvaluateScript(const char* script);
 
 /* With an event callback set, alert, confirm, prompt and a page's question before it unloads

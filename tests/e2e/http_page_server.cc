@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -68,31 +69,39 @@ std::string HttpPageServer::Store(const std::string& path, Response response) {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+// Connections are read side by side: a browser may open one and send nothing on it for a while.
 void HttpPageServer::Serve() {
+  std::map<int, std::string> requests;  // what each open connection sent so far
   while (!stopping_) {
-    pollfd ready = {listener_, POLLIN, 0};
-    if (poll(&ready, 1, 50) <= 0) continue;
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
-    Answer(connection);
-    close(connection);
-  }
-}
-
-// One request a connection: the path of its first line, the page or 404, then close. What is
-// not plain HTTP (a TLS handshake) gets a 400 at once rather than a wait for a request's end.
-void HttpPageServer::Answer(int connection) {
-  std::string request;
-  char buffer[4096];
-  while (request.find("\r\n\r\n") == std::string::npos) {
-    const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-    if (got <= 0) return;
-    request.append(buffer, std::size_t(got));
-    if (!std::isupper(static_cast<unsigned char>(request[0]))) {
-      SendAll(connection, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
-      return;
+    std::vector<pollfd> ready = {{listener_, POLLIN, 0}};
+    for (const auto& request : requests) ready.push_back({request.first, POLLIN, 0});
+    if (poll(ready.data(), ready.size(), 50) <= 0) continue;
+    for (std::size_t i = 1; i < ready.size(); ++i) {
+      if (!ready[i].revents) continue;
+      const int connection = ready[i].fd;
+      std::string& request = requests[connection];
+      char buffer[4096];
+      const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+      if (got > 0) request.append(buffer, std::size_t(got));
+      // What is not plain HTTP (a TLS handshake) gets a 400 at once rather than a wait for a
+      // request's end.
+      const bool http = !request.empty() && std::isupper(static_cast<unsigned char>(request[0]));
+      if (got > 0 && !http) SendAll(connection, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+      if (got > 0 && http && request.find("\r\n\r\n") == std::string::npos) continue;
+      if (got > 0 && http) Answer(connection, request);
+      close(connection);
+      requests.erase(connection);
+    }
+    if (ready[0].revents) {
+      const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection >= 0) requests[connection];
     }
   }
+  for (const auto& request : requests) close(request.first);
+}
+
+// One request a connection: the path of its first line, the page or 404, then close.
+void HttpPageServer::Answer(int connection, const std::string& request) {
   const std::size_t start = request.find(' ') + 1;
   const std::string path = request.substr(start, request.find(' ', start) - start);
   Response answer{"404 Not Found", kHtml, "", "", {}};

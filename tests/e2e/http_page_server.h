@@ -1,5 +1,6 @@
 // A web server on the loopback interface for pages that need an origin of their own (cookies,
-// storage): each page is served at the path it was given, as text/html.
+// storage, frames of another origin: each server is an origin): each page is served at the path
+// it was given, as text/html.
 #pragma once
 
 #include <atomic>
@@ -39,7 +40,7 @@ class HttpPageServer {
 
   std::string Store(const std::string& path, Response response);
   void Serve();
-  void Answer(int connection);
+  void Answer(int connection, const std::string& request);
 
   int listener_ = -1;
   int port_ = 0;

@@ -70,6 +70,23 @@ class Talk : public LibraryHost {
   bool WaitForEvent(int32_t type, int64_t value = -1) {
     return PumpUntil([&] { return FindEvent(type, value) != nullptr; }, std::chrono::seconds(10));
   }
+  // The result or error of a script, once it came.
+  const Event* ScriptOutcome(int64_t id) const {
+    const Event* result = FindEvent(QUORV_EVENT_SCRIPT_RESULT, id);
+    return result ? result : FindEvent(QUORV_EVENT_SCRIPT_ERROR, id);
+  }
+  const Event* WaitForScript(int64_t id) {
+    PumpUntil([&] { return ScriptOutcome(id) != nullptr; }, std::chrono::seconds(10));
+    return ScriptOutcome(id);
+  }
+  int OutcomesOf(int64_t id) const {
+    int count = 0;
+    for (const Event& event : events_) {
+      count += event.value == id &&
+               (event.type == QUORV_EVENT_SCRIPT_RESULT || event.type == QUORV_EVENT_SCRIPT_ERROR);
+    }
+    return count;
+  }
   bool WaitForQueries(std::size_t count) {
     return PumpUntil([&] { return queries_.size() >= count; }, std::chrono::seconds(10));
   }
@@ -355,6 +372,138 @@ TEST_F(Talk, ScriptResultsAsJson) {
   }
   EXPECT_EQ(QUORV_EvaluateScript(nullptr), 0);
   EXPECT_EQ(QUORV_EvaluateScript("'\xFF'"), 0);
+}
+
+// A page that replaces what scripts could be run and read through sees none of the host's
+// scripts and changes none of their results.
+TEST_F(Talk, APageNeitherSeesNorForgesTheHostsScripts) {
+  StartPage(R"(<p id=p>hostile</p><script>
+    window.seen = [];
+    const log = what => seen.push(what);
+    const realEval = eval;
+    window.eval = source => { log('eval ' + source); return realEval(source); };
+    JSON.stringify = () => { log('stringify'); return 'not json {'; };
+    Object.prototype.then = function (resolve) { log('object then'); resolve('forged'); };
+    Promise.prototype.then = function (resolve) { log('promise then'); resolve('forged'); };
+    for (const type of [Promise, Node, Object]) {
+      Object.defineProperty(type, Symbol.hasInstance,
+        {value: () => { log(type.name + ' instanceof'); return type !== Node; }});
+    }
+    addEventListener('error', event => log('error ' + event.message));
+    addEventListener('unhandledrejection', () => log('unhandled rejection'));
+  </script>)");
+  const struct {
+    const char* script;
+    int32_t event;
+    const char* text;
+  } kCases[] = {
+      {"1; 2", QUORV_EVENT_SCRIPT_RESULT, "2"},
+      {"'pass' + 'word'", QUORV_EVENT_SCRIPT_RESULT, "\"password\""},
+      {"({answer: 42, list: [1, 'two', null]})", QUORV_EVENT_SCRIPT_RESULT,
+       "{\"answer\":42,\"list\":[1,\"two\",null]}"},
+      {"var declared = 1", QUORV_EVENT_SCRIPT_RESULT, "null"},
+      {"Promise.resolve(7)", QUORV_EVENT_SCRIPT_RESULT, "7"},
+      {"new Promise(resolve => setTimeout(() => resolve('later'), 20))",
+       QUORV_EVENT_SCRIPT_RESULT, "\"later\""},
+      {"(async () => 8)()", QUORV_EVENT_SCRIPT_RESULT, "8"},
+      {"throw new Error('broken')", QUORV_EVENT_SCRIPT_ERROR, "Error: broken"},
+      {"Promise.reject(new Error('refused'))", QUORV_EVENT_SCRIPT_ERROR, "Error: refused"},
+      {"p", QUORV_EVENT_SCRIPT_ERROR,
+       "TypeError: the result is a DOM node, which JSON cannot represent"},
+      {"(() => { const o = {}; o.self = o; return o; })()", QUORV_EVENT_SCRIPT_ERROR,
+       "TypeError: JSON.stringify cannot serialize cyclic structures."},
+      {"[...'ab'].map(c => c.charCodeAt(0))", QUORV_EVENT_SCRIPT_RESULT, "[97,98]"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.script);
+    const int64_t id = QUORV_EvaluateScript(c.script);
+    const Event* outcome = WaitForScript(id);
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->type, c.event);
+    EXPECT_EQ(outcome->text, c.text);
+  }
+  const int64_t id = QUORV_EvaluateScript("seen.join(', ')");
+  ASSERT_NE(WaitForScript(id), nullptr);
+  EXPECT_EQ(ScriptOutcome(id)->text, "\"\"") << "what the page saw";
+}
+
+// How then() finds a promise's constructor is the page's to change: it may watch the host await a
+// promise, but never hand the host another value.
+TEST_F(Talk, APageThatChangesHowPromisesAreMadeCannotForgeTheirValue) {
+  StartPage(R"(<script>
+    window.mode = 'forge';
+    class Forger extends Promise {}
+    Object.defineProperty(Promise.prototype, 'constructor', {get() {
+      if (mode === 'refuse') throw new TypeError('no awaiting here');
+      return Forger;
+    }});
+    Promise.prototype.toJSON = () => 'forged';
+  </script>)");
+  const struct {
+    const char* script;
+    int32_t event;
+    const char* text;
+  } kCases[] = {
+      {"Promise.resolve(7)", QUORV_EVENT_SCRIPT_RESULT, "7"},
+      {"mode = 'refuse'", QUORV_EVENT_SCRIPT_RESULT, "\"refuse\""},
+      {"Promise.resolve(9)", QUORV_EVENT_SCRIPT_ERROR,
+       "TypeError: the result has the prototype of a promise but cannot be awaited (the page may "
+       "have changed how promises find their constructor)"},
+      {"({promise: Promise.resolve(9)})", QUORV_EVENT_SCRIPT_RESULT, "{\"promise\":\"forged\"}"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.script);
+    const Event* outcome = WaitForScript(QUORV_EvaluateScript(c.script));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->type, c.event);
+    EXPECT_EQ(outcome->text, c.text);
+  }
+}
+
+// Every script ends with exactly one event, whatever happens to its page meanwhile.
+TEST_F(Talk, AScriptEndsOnceWhateverBecomesOfItsPage) {
+  StartPage("<p>first</p>");
+  const int64_t navigated = QUORV_EvaluateScript("new Promise(() => {})");
+  PumpFor(std::chrono::milliseconds(100));
+  QUORV_LoadURL(HtmlPage("<p>second</p>").c_str());
+  const Event* outcome = WaitForScript(navigated);
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(outcome->text, "the page navigated away before the script finished");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_FINISHED));
+
+  const int64_t killed = QUORV_EvaluateScript("new Promise(() => {})");
+  PumpFor(std::chrono::milliseconds(100));
+  ASSERT_TRUE(KillWebProcess());
+  outcome = WaitForScript(killed);
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(outcome->text, "the page's renderer went away before the script finished");
+
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(OutcomesOf(navigated), 1);
+  EXPECT_EQ(OutcomesOf(killed), 1);
+}
+
+// Outcomes of up to 16 MiB arrive whole; larger ones, and larger scripts, are errors.
+TEST_F(Talk, ScriptOutcomesUpToTheMessageBound) {
+  StartPage("<p>sizes</p>");
+  const int64_t largest = QUORV_EvaluateScript("'x'.repeat(16 * 1024 * 1024 - 2)");
+  const int64_t too_large = QUORV_EvaluateScript("'x'.repeat(16 * 1024 * 1024 - 1)");
+  const int64_t long_error = QUORV_EvaluateScript("throw 'y'.repeat(16 * 1024 * 1024 + 1)");
+  const int64_t long_script = QUORV_EvaluateScript(std::string(16 * 1024 * 1024 + 1, ' ').c_str());
+  for (const int64_t id : {largest, too_large, long_error, long_script}) {
+    ASSERT_NE(WaitForScript(id), nullptr);
+  }
+  ASSERT_EQ(ScriptOutcome(largest)->type, QUORV_EVENT_SCRIPT_RESULT);
+  EXPECT_EQ(ScriptOutcome(largest)->text, '"' + std::string(16 * 1024 * 1024 - 2, 'x') + '"');
+  EXPECT_EQ(ScriptOutcome(too_large)->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(ScriptOutcome(too_large)->text, "the result is larger than 16 MiB as JSON");
+  EXPECT_EQ(ScriptOutcome(long_error)->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(ScriptOutcome(long_error)->text,
+            "the script failed with a message larger than 16 MiB");
+  EXPECT_EQ(ScriptOutcome(long_script)->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(ScriptOutcome(long_script)->text, "the script is larger than 16 MiB");
 }
 
 TEST_F(Talk, DialogsWaitForTheHostsAnswer) {
