@@ -181,10 +181,12 @@ QUORV_EXPORT void QUORV_SetFrameCallback(QUORV_FrameCallback callback, void* use
  * keep alpha 255. */
 QUORV_EXPORT void QUORV_SetBackgroundColor(uint32_t rgba);
 
-/* Device pixels per view pixel, for HiDPI displays: frames are floor(width x scale) by
- * floor(height x scale), devicePixelRatio in the page is the scale, and input coordinates stay
- * in view pixels. Clamped to 0.25..4; NaN is ignored. While the scale is not 1, the paint callback
- * of QUORV_Initialize receives no frames (it could not know their size): use the frame callback. */
+/* Device pixels per view pixel, for HiDPI displays: devicePixelRatio in the page is
+ * (float)scale, and input coordinates stay in view pixels. Frames are
+ * (int)((float)width * (float)scale) by (int)((float)height * (float)scale): the product in single
+ * precision, truncated, as WebKit sizes its buffers (100 at 1.15 gives 115, where double precision
+ * gives 114). Clamped to 0.25..4; NaN is ignored. While the scale is not 1, the paint callback of
+ * QUORV_Initialize receives no frames (it could not know their size): use the frame callback. */
 QUORV_EXPORT void QUORV_SetScale(double scale);
 
 /* Options for every later start, set while no browser runs (before QUORV_Initialize or after the

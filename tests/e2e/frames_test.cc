@@ -193,6 +193,47 @@ TEST_F(Frames, ScaleSizesFramesAndKeepsInputInViewPixels) {
   QUORV_Shutdown();
 }
 
+// Frames come at the size WebKit draws: the side times the scale in single precision, truncated.
+// The sizes were seen on this machine; where double precision gives another (marked), no frame
+// came at all before.
+TEST_F(Frames, EveryScaleAndSizeGetsFramesOfTheDocumentedSize) {
+  keep_pixels_ = false;
+  const struct {
+    double scale;
+    int width, height;
+    int device_width, device_height;
+  } kCases[] = {
+      {1.15, 100, 100, 115, 115},  // double: 114
+      {1.30, 90, 90, 116, 116},    // double: 117
+      {2.30, 50, 50, 115, 115},    // double: 114
+      {0.70, 90, 60, 63, 42},      // double: 62 wide
+      {2.05, 100, 75, 205, 153},   // double: 204 wide
+      {2.10, 50, 37, 104, 77},     // double: 105 wide
+      {2.60, 90, 60, 233, 156},    // double: 234 wide
+      {1.05, 101, 120, 106, 125},  // double: 126 high
+      {1.50, 101, 75, 151, 112},
+      {0.25, 50, 37, 12, 9},
+      {1.00, 77, 33, 77, 33},
+      {4.00, 101, 75, 404, 300},
+  };
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<body style='background:#abc'>").c_str(), nullptr, 64, 64), 1);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " at " << c.width << "x" << c.height);
+    // The rule quorvane.h gives hosts.
+    EXPECT_EQ(int(float(c.width) * float(c.scale)), c.device_width);
+    EXPECT_EQ(int(float(c.height) * float(c.scale)), c.device_height);
+    QUORV_SetScale(c.scale);
+    QUORV_SetViewport(c.width, c.height);
+    EXPECT_TRUE(PumpUntil([&] {
+      return !frames_.empty() && frames_.back().width == c.device_width &&
+             frames_.back().height == c.device_height;
+    }, std::chrono::seconds(10)))
+        << "last frame " << (frames_.empty() ? 0 : frames_.back().width) << "x"
+        << (frames_.empty() ? 0 : frames_.back().height);
+  }
+  QUORV_Shutdown();
+}
+
 // The frame callback may stop the library; no frame comes after that, and it starts again.
 TEST_F(Frames, StopFromInsideTheFrameCallback) {
   static Frames* self = nullptr;
