@@ -80,7 +80,9 @@ QUORV_EXPORT void QUORV_KeyEvent(const char* key, const char* code, int32_t pres
                                  uint32_t modifiers);
 
 /* Inserts UTF-8 text into the focused field, with beforeinput and input events carrying it.
- * NULL, empty or invalid UTF-8 text is ignored. */
+ * NULL, empty or invalid UTF-8 text is ignored. Text given while no field has the focus waits
+ * 500 ms from its own arrival for one (a click on a field reaches the page before the field takes
+ * the focus), then is dropped: typing with no field focused never lands in a later one. */
 QUORV_EXPORT void QUORV_TextInput(const char* text);
 
 /* The view starts focused. 0 blurs the page's window (blur fires, the caret stops); 1 restores. */

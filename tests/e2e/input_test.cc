@@ -56,6 +56,25 @@ TEST_F(Input, TextRightAfterTheClickReachesTheField) {
   EXPECT_TRUE(WaitForReport("insertFromComposition:quick=quick"));
 }
 
+// Text typed while no field has the focus waits for one only 500 ms from its own arrival: after
+// 20 characters over 2 s, the field the page then focuses gets at most the last 500 ms of them.
+TEST_F(Input, TextTypedWithNoFieldFocusedExpiresPieceByPiece) {
+  StartPage(kField, "document.addEventListener('keydown', e => { if (e.key === 'F2') field.focus(); });"
+                    "field.addEventListener('focus',"
+                    "  () => setTimeout(() => report('value=' + field.value), 300));");
+  const std::string typed = "abcdefghijklmnopqrst";
+  for (char c : typed) {
+    QUORV_TextInput(std::string(1, c).c_str());
+    PumpFor(std::chrono::milliseconds(100));
+  }
+  Press("F2", "F2");
+  ASSERT_TRUE(PumpUntil([&] { return Report().rfind("value=", 0) == 0; }, std::chrono::seconds(10)))
+      << Report();
+  const std::string landed = Report().substr(6);
+  EXPECT_LE(landed.size(), 5u) << landed;
+  EXPECT_EQ(typed.substr(typed.size() - landed.size()), landed) << "only the latest, in order";
+}
+
 // Keys and text keep their order: each text goes in where the keys before it left the caret.
 TEST_F(Input, KeysAndTextKeepTheirOrder) {
   StartPage(kField, kReportValue);
