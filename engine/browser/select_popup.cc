@@ -269,18 +269,26 @@ void SelectPopup::RendererEnded(WebKitWebView*, WebKitWebProcessTerminationReaso
   popup->DiscardViewSoon();
 }
 
+// The popup's view takes positions relative to the popup, subtracted in double precision: a
+// position far off the view cannot wrap.
 void SelectPopup::MouseMove(int x, int y, std::uint32_t modifiers) {
-  if (view_) view_->input().MouseMove(x - rect_.x, y - rect_.y, modifiers);
+  if (view_) view_->input().MouseMove(double(x) - rect_.x, double(y) - rect_.y, modifiers);
 }
 
 void SelectPopup::MouseButton(int x, int y, engine::MouseButton button, bool pressed,
                               std::uint32_t modifiers) {
-  if (view_) view_->input().MouseButton(x - rect_.x, y - rect_.y, button, pressed, modifiers);
+  if (view_) {
+    view_->input().MouseButton(double(x) - rect_.x, double(y) - rect_.y, button, pressed,
+                               modifiers);
+  }
 }
 
 void SelectPopup::MouseWheel(int x, int y, double delta_x, double delta_y,
                              std::uint32_t modifiers) {
-  if (view_) view_->input().MouseWheel(x - rect_.x, y - rect_.y, delta_x, delta_y, modifiers);
+  if (view_) {
+    view_->input().MouseWheel(double(x) - rect_.x, double(y) - rect_.y, delta_x, delta_y,
+                              modifiers);
+  }
 }
 
 void SelectPopup::MouseLeave() {

@@ -46,8 +46,9 @@ QUORV_EXPORT void QUORV_SetViewport(int32_t width, int32_t height);
 /* ---- Interactive pages -------------------------------------------------------------------
  *
  * Input from the host's own event loop. Coordinates are view pixels of the size last set, origin
- * top-left; a point outside the view reaches the page as a pointer outside it. Every call does
- * nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored.
+ * top-left; a point outside the view reaches the page as a pointer outside it on the same side,
+ * however far off (positions are held within about a million device pixels of the origin). Every
+ * call does nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored.
  * A <select>'s options show in the frames, over the page; while they do, the pointer and keys
  * go to them, and Escape or a press outside closes them. */
 
