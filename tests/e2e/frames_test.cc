@@ -444,4 +444,61 @@ TEST_F(Frames, ASelectPopupAtScaleTwo) {
   QUORV_Shutdown();
 }
 
+// The run of highlighted rows in column `x` of the last frame, from row `from` down, in device
+// pixels; top is -1 when there is none.
+struct Highlight {
+  int top = -1;
+  int height = 0;
+};
+Highlight HighlightIn(const std::vector<Frame>& frames, int x, int from) {
+  const Rgba highlight{42, 100, 200, 255};
+  Highlight found;
+  if (frames.empty() || x >= frames.back().width) return found;
+  for (int y = from; y < frames.back().height; ++y) {
+    if (frames.back().At(x, y) != highlight) {
+      if (found.top >= 0) break;
+      continue;
+    }
+    if (found.top < 0) found.top = y;
+    ++found.height;
+  }
+  return found;
+}
+
+// A popup opened at scale 1 and again after a change to scale 2 draws at 2 the second time, and
+// its options are where they are drawn.
+TEST_F(Frames, ASelectPopupFollowsAChangeOfScale) {
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                                      "<select id=s style='position:absolute;left:20px;top:20px;"
+                                      "width:120px;height:30px'><option value=a>Alpha"
+                                      "<option value=b>Beta<option value=c>Gamma</select>")
+                                 .c_str(),
+                             nullptr, 200, 200),
+            1);
+  EXPECT_TRUE(SettleAfter(0));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 100, 50).top >= 0; }));
+  const Highlight at_one = HighlightIn(frames_, 100, 50);
+  QUORV_KeyEvent("Escape", "Escape", 1, 0);
+  QUORV_KeyEvent("Escape", "Escape", 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 100, 50).top < 0; }));
+
+  QUORV_SetScale(2);
+  ASSERT_TRUE(PumpUntil([&] { return frames_.back().width == 400; }));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 200, 100).top >= 0; }))
+      << "no popup under the select at scale 2";
+  const Highlight at_two = HighlightIn(frames_, 200, 100);
+  EXPECT_EQ(at_two.top, 2 * at_one.top);
+  EXPECT_EQ(at_two.height, 2 * at_one.height);
+  // Gamma, two rows under Alpha, in view pixels.
+  const int gamma = at_one.top + 2 * at_one.height + at_one.height / 2;
+  QUORV_MouseButton(100, gamma, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(100, gamma, QUORV_BUTTON_LEFT, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+  QUORV_Shutdown();
+}
+
 }  // namespace
