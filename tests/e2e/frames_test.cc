@@ -501,4 +501,35 @@ TEST_F(Frames, ASelectPopupFollowsAChangeOfScale) {
   QUORV_Shutdown();
 }
 
+// At scale 4 a pointer far off an open popup stays off it: 2^30 view pixels to its right once
+// wrapped onto its first row. The keys after it move the highlight from the selected option.
+TEST_F(Frames, FarOffPointerInputMissesAnOpenPopup) {
+  QUORV_SetScale(4);
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                                      "<select id=s style='position:absolute;left:20px;top:20px;"
+                                      "width:120px;height:30px'><option value=a>Alpha"
+                                      "<option value=b>Beta<option value=c selected>Gamma</select>")
+                                 .c_str(),
+                             nullptr, 200, 200),
+            1);
+  EXPECT_TRUE(SettleAfter(0));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 4 * 100, 4 * 50).top >= 0; }));
+  const Highlight gamma = HighlightIn(frames_, 4 * 100, 4 * 50);
+  const int alpha_row = (gamma.top - 2 * gamma.height + gamma.height / 2) / 4;
+  QUORV_MouseMove((1 << 30) + 100, alpha_row, 0);
+  QUORV_MouseMove(INT32_MIN, INT32_MIN, 0);
+  QUORV_MouseMove(INT32_MAX, alpha_row, 0);
+  QUORV_MouseWheel(INT32_MIN, INT32_MAX, 0, 50, 0);
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(HighlightIn(frames_, 4 * 100, 4 * 50).top, gamma.top) << "the highlight moved";
+  QUORV_KeyEvent("ArrowUp", "ArrowUp", 1, 0);
+  QUORV_KeyEvent("ArrowUp", "ArrowUp", 0, 0);
+  QUORV_KeyEvent("Enter", "Enter", 1, 0);
+  QUORV_KeyEvent("Enter", "Enter", 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"b\""; }));
+  QUORV_Shutdown();
+}
+
 }  // namespace
