@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 // Rows a popup squeezed beside its element keeps at least; with less room it covers the element.
-constexpr int kMinRows = 3;
+constexpr std::size_t kMinRows = 3;
 
 // A whole number within [0, limit), or -1.
 int IndexBelow(double value, std::size_t limit) {
@@ -178,16 +178,18 @@ void SelectPopup::MenuLaidOut(GObject* web_view, GAsyncResult* result, gpointer 
     GObjectPtr<JSCValue> width(jsc_value_object_get_property_at_index(value, 1));
     if (popup->open_ && jsc_value_is_number(serial.get()) && jsc_value_is_number(width.get()) &&
         jsc_value_to_double(serial.get()) == popup->serial_) {
-      popup->Place(
-          int(std::clamp(jsc_value_to_double(width.get()), 0.0, double(OffscreenView::kMaxSide))));
+      popup->Place(jsc_value_to_double(width.get()));
     }
   }
   webkit_javascript_result_unref(answer);
 }
 
-void SelectPopup::Place(int content_width) {
-  const int rows = int(items_.size());
-  rect_ = PlacePopup(element_, page_.width(), page_.height(), content_width,
+void SelectPopup::Place(double measured_width) {
+  // A view past the largest side shows nothing, and its popup would not either.
+  const int view_width = std::min(page_.width(), OffscreenView::kMaxSide);
+  const int view_height = std::min(page_.height(), OffscreenView::kMaxSide);
+  const std::size_t rows = items_.size();
+  rect_ = PlacePopup(element_, view_width, view_height, MeasuredWidth(measured_width, view_width),
                      metrics_.ContentHeight(rows), metrics_.ContentHeight(std::min(rows, kMinRows)),
                      metrics_.scrollbar);
   if (rect_.width <= 0 || rect_.height <= 0) return;
