@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "device_pixels.h"
 #include "engine_settings.h"
 #include "frame_compose.h"
 #include "log.h"
@@ -205,8 +206,8 @@ void SelectPopup::Place(double measured_width) {
   }
 }
 
-// The popup's view draws at the page's scale: its frames are in device pixels, as the page's.
-int SelectPopup::Device(int coordinate) const { return int(std::floor(coordinate * scale_)); }
+// The popup's view draws at the page's scale: its frames are in device pixels, sized as the page's.
+int SelectPopup::Device(int coordinate) const { return DevicePixels(coordinate, scale_); }
 
 bool SelectPopup::AtPlaceSize(int width, int height) const {
   return width == Device(rect_.width) && height == Device(rect_.height + kMarkerRows);

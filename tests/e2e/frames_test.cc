@@ -465,6 +465,42 @@ Highlight HighlightIn(const std::vector<Frame>& frames, int x, int from) {
   return found;
 }
 
+// A popup shows at scales where WebKit's frame size differs from the double-precision product
+// (its view's frames were never taken there) and below 1 (its marker row was lost there), and its
+// options are where they are drawn.
+TEST_F(Frames, ASelectPopupShowsAtFractionalScales) {
+  const struct {
+    double scale;
+    int select_width;  // 200 at 1.15 and 120 at 2.05: WebKit sizes these one pixel off the double
+  } kCases[] = {{1.15, 200}, {2.05, 120}, {0.5, 200}, {0.25, 200}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.scale);
+    frames_.clear();
+    QUORV_SetScale(c.scale);
+    ASSERT_EQ(QUORV_Initialize(
+                  HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                           "<select id=s style='position:absolute;left:20px;top:20px;width:" +
+                           std::to_string(c.select_width) +
+                           "px;height:30px'><option value=a>Alpha<option value=b>Beta"
+                           "<option value=c>Gamma</select>")
+                      .c_str(),
+                  nullptr, 300, 200),
+              1);
+    EXPECT_TRUE(SettleAfter(0));
+    QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+    QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+    const int column = int(100 * c.scale);
+    EXPECT_TRUE(PumpUntil([&] { return HighlightIn(frames_, column, int(50 * c.scale)).top >= 0; },
+                          std::chrono::seconds(10)))
+        << "no popup";
+    // Rows of 22 view pixels for a select 30 tall, under a one-pixel border: Gamma's middle.
+    QUORV_MouseButton(100, 50 + 1 + 2 * 22 + 11, QUORV_BUTTON_LEFT, 1, 0);
+    QUORV_MouseButton(100, 50 + 1 + 2 * 22 + 11, QUORV_BUTTON_LEFT, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+    QUORV_Shutdown();
+  }
+}
+
 // A popup opened at scale 1 and again after a change to scale 2 draws at 2 the second time, and
 // its options are where they are drawn.
 TEST_F(Frames, ASelectPopupFollowsAChangeOfScale) {
