@@ -216,7 +216,8 @@ TEST_F(Frames, EveryScaleAndSizeGetsFramesOfTheDocumentedSize) {
       {1.00, 77, 33, 77, 33},
       {4.00, 101, 75, 404, 300},
   };
-  ASSERT_EQ(QUORV_Initialize(HtmlPage("<body style='background:#abc'>").c_str(), nullptr, 64, 64), 1);
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<body style='background:#abc'>").c_str(), nullptr, 64, 64),
+            1);
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.scale << " at " << c.width << "x" << c.height);
     // The rule quorvane.h gives hosts.

@@ -62,9 +62,10 @@ TEST_F(Input, TextRightAfterTheClickReachesTheField) {
 // Text typed while no field has the focus waits for one only 500 ms from its own arrival: after
 // 20 characters over 2 s, the field the page then focuses gets at most the last 500 ms of them.
 TEST_F(Input, TextTypedWithNoFieldFocusedExpiresPieceByPiece) {
-  StartPage(kField, "document.addEventListener('keydown', e => { if (e.key === 'F2') field.focus(); });"
-                    "field.addEventListener('focus',"
-                    "  () => setTimeout(() => report('value=' + field.value), 300));");
+  StartPage(kField,
+            "document.addEventListener('keydown', e => { if (e.key === 'F2') field.focus(); });"
+            "field.addEventListener('focus',"
+            "  () => setTimeout(() => report('value=' + field.value), 300));");
   const std::string typed = "abcdefghijklmnopqrst";
   for (char c : typed) {
     QUORV_TextInput(std::string(1, c).c_str());
@@ -382,7 +383,8 @@ TEST_F(FarPointer, FarOffCoordinatesNeverWrapIntoTheView) {
   int n = 0;
   for (double scale : {1.0, 4.0}) {
     QUORV_SetScale(scale);
-    ASSERT_TRUE(PumpUntil([&] { return Evaluate("devicePixelRatio") == (scale == 1 ? "1" : "4"); }));
+    const char* ratio = scale == 1 ? "1" : "4";
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate("devicePixelRatio") == ratio; }));
     for (const char* kind : {"move", "button", "wheel"}) {
       for (const auto& point : kPoints) {
         SCOPED_TRACE(testing::Message() << kind << " at (" << point.x << ", " << point.y
