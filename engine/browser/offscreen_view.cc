@@ -4,8 +4,7 @@
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 
-#include <cmath>
-
+#include "device_pixels.h"
 #include "engine_settings.h"
 #include "frame_layout.h"
 #include "page_scripts.h"
@@ -29,7 +28,7 @@ bool Deliverable(int width, int height) {
 
 OffscreenView::Size OffscreenView::FrameSize() const {
   if (!Deliverable(width_, height_)) return Size{0, 0};
-  const Size device{int(std::floor(width_ * scale_)), int(std::floor(height_ * scale_))};
+  const Size device{DevicePixels(width_, scale_), DevicePixels(height_, scale_)};
   return Deliverable(device.width, device.height) ? device : Size{0, 0};
 }
 

@@ -51,7 +51,8 @@ class OffscreenView {
   // Loads `uri` (an address, not empty), ending the page's web process first when it no longer
   // responds.
   void Load(const std::string& uri);
-  // Frames are delivered only at exactly this size (times the scale) and never while it is empty.
+  // Frames are delivered only at exactly this size in device pixels (DevicePixels) and never while
+  // it is empty.
   // A frame at the new size always follows, even when the engine sees nothing to redraw.
   void Resize(int width, int height);
   // Device pixels per view pixel.

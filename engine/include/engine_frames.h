@@ -26,8 +26,10 @@ void SetFrameHandler(std::function<void(const FramePixels&)> handler);
 void SetViewBackground(std::uint32_t rgba);
 
 // Device pixels per view pixel, clamped to kMinScale..kMaxScale; 1 by default. Frames then are
-// floor(width × scale) by floor(height × scale); input stays in view pixels. While the scale is
-// not 1, the render handler's OnPaint is not called: it is told the view's size, not the frame's.
+// int(float(width) × float(scale)) by int(float(height) × float(scale)), the product taken in
+// single precision and truncated, as WebKit sizes its buffers; input stays in view pixels. While
+// the scale is not 1, the render handler's OnPaint is not called: it is told the view's size, not
+// the frame's.
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 4;
 void SetViewScale(double scale);

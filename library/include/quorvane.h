@@ -51,8 +51,9 @@ QUORV_EXPORT void QUORV_SetViewport(int32_t width, int32_t height);
 /* ---- Interactive pages -------------------------------------------------------------------
  *
  * Input from the host's own event loop. Coordinates are view pixels of the size last set, origin
- * top-left; a point outside the view reaches the page as a pointer outside it. Every call does
- * nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored.
+ * top-left; a point outside the view reaches the page as a pointer outside it on the same side,
+ * however far off (positions are held within about a million device pixels of the origin). Every
+ * call does nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored.
  * A <select>'s options show in the frames, over the page; while they do, the pointer and keys
  * go to them, and Escape or a press outside closes them. */
 
@@ -85,7 +86,9 @@ QUORV_EXPORT void QUORV_KeyEvent(const char* key, const char* code, int32_t pres
                                  uint32_t modifiers);
 
 /* Inserts UTF-8 text into the focused field, with beforeinput and input events carrying it.
- * NULL, empty or invalid UTF-8 text is ignored. */
+ * NULL, empty or invalid UTF-8 text is ignored. Text given while no field has the focus waits
+ * 500 ms from its own arrival for one (a click on a field reaches the page before the field takes
+ * the focus), then is dropped: typing with no field focused never lands in a later one. */
 QUORV_EXPORT void QUORV_TextInput(const char* text);
 
 /* The view starts focused. 0 blurs the page's window (blur fires, the caret stops); 1 restores. */
@@ -227,10 +230,12 @@ QUORV_EXPORT void QUORV_SetFrameCallback(QUORV_FrameCallback callback, void* use
  * keep alpha 255. */
 QUORV_EXPORT void QUORV_SetBackgroundColor(uint32_t rgba);
 
-/* Device pixels per view pixel, for HiDPI displays: frames are floor(width x scale) by
- * floor(height x scale), devicePixelRatio in the page is the scale, and input coordinates stay
- * in view pixels. Clamped to 0.25..4; NaN is ignored. While the scale is not 1, the paint callback
- * of QUORV_Initialize receives no frames (it could not know their size): use the frame callback. */
+/* Device pixels per view pixel, for HiDPI displays: devicePixelRatio in the page is
+ * (float)scale, and input coordinates stay in view pixels. Frames are
+ * (int)((float)width * (float)scale) by (int)((float)height * (float)scale): the product in single
+ * precision, truncated, as WebKit sizes its buffers (100 at 1.15 gives 115, where double precision
+ * gives 114). Clamped to 0.25..4; NaN is ignored. While the scale is not 1, the paint callback of
+ * QUORV_Initialize receives no frames (it could not know their size): use the frame callback. */
 QUORV_EXPORT void QUORV_SetScale(double scale);
 
 /* Options for every later start, set while no browser runs (before QUORV_Initialize or after the

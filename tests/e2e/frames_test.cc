@@ -196,6 +196,48 @@ TEST_F(Frames, ScaleSizesFramesAndKeepsInputInViewPixels) {
   QUORV_Shutdown();
 }
 
+// Frames come at the size WebKit draws: the side times the scale in single precision, truncated.
+// The sizes were seen on this machine; where double precision gives another (marked), no frame
+// came at all before.
+TEST_F(Frames, EveryScaleAndSizeGetsFramesOfTheDocumentedSize) {
+  keep_pixels_ = false;
+  const struct {
+    double scale;
+    int width, height;
+    int device_width, device_height;
+  } kCases[] = {
+      {1.15, 100, 100, 115, 115},  // double: 114
+      {1.30, 90, 90, 116, 116},    // double: 117
+      {2.30, 50, 50, 115, 115},    // double: 114
+      {0.70, 90, 60, 63, 42},      // double: 62 wide
+      {2.05, 100, 75, 205, 153},   // double: 204 wide
+      {2.10, 50, 37, 104, 77},     // double: 105 wide
+      {2.60, 90, 60, 233, 156},    // double: 234 wide
+      {1.05, 101, 120, 106, 125},  // double: 126 high
+      {1.50, 101, 75, 151, 112},
+      {0.25, 50, 37, 12, 9},
+      {1.00, 77, 33, 77, 33},
+      {4.00, 101, 75, 404, 300},
+  };
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<body style='background:#abc'>").c_str(), nullptr, 64, 64),
+            1);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " at " << c.width << "x" << c.height);
+    // The rule quorvane.h gives hosts.
+    EXPECT_EQ(int(float(c.width) * float(c.scale)), c.device_width);
+    EXPECT_EQ(int(float(c.height) * float(c.scale)), c.device_height);
+    QUORV_SetScale(c.scale);
+    QUORV_SetViewport(c.width, c.height);
+    EXPECT_TRUE(PumpUntil([&] {
+      return !frames_.empty() && frames_.back().width == c.device_width &&
+             frames_.back().height == c.device_height;
+    }, std::chrono::seconds(10)))
+        << "last frame " << (frames_.empty() ? 0 : frames_.back().width) << "x"
+        << (frames_.empty() ? 0 : frames_.back().height);
+  }
+  QUORV_Shutdown();
+}
+
 // The frame callback may stop the library; no frame comes after that, and it starts again.
 TEST_F(Frames, StopFromInsideTheFrameCallback) {
   static Frames* self = nullptr;
@@ -476,6 +518,130 @@ TEST_F(Frames, ASelectPopupAtScaleTwo) {
   QUORV_MouseButton(100, top + 2 * row + row / 2, QUORV_BUTTON_LEFT, 1, 0);
   QUORV_MouseButton(100, top + 2 * row + row / 2, QUORV_BUTTON_LEFT, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+  QUORV_Shutdown();
+}
+
+// The run of highlighted rows in column `x` of the last frame, from row `from` down, in device
+// pixels; top is -1 when there is none.
+struct Highlight {
+  int top = -1;
+  int height = 0;
+};
+Highlight HighlightIn(const std::vector<Frame>& frames, int x, int from) {
+  const Rgba highlight{42, 100, 200, 255};
+  Highlight found;
+  if (frames.empty() || x >= frames.back().width) return found;
+  for (int y = from; y < frames.back().height; ++y) {
+    if (frames.back().At(x, y) != highlight) {
+      if (found.top >= 0) break;
+      continue;
+    }
+    if (found.top < 0) found.top = y;
+    ++found.height;
+  }
+  return found;
+}
+
+// A popup shows at scales where WebKit's frame size differs from the double-precision product
+// (its view's frames were never taken there) and below 1 (its marker row was lost there), and its
+// options are where they are drawn.
+TEST_F(Frames, ASelectPopupShowsAtFractionalScales) {
+  const struct {
+    double scale;
+    int select_width;  // 200 at 1.15 and 120 at 2.05: WebKit sizes these one pixel off the double
+  } kCases[] = {{1.15, 200}, {2.05, 120}, {0.5, 200}, {0.25, 200}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.scale);
+    frames_.clear();
+    QUORV_SetScale(c.scale);
+    ASSERT_EQ(QUORV_Initialize(
+                  HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                           "<select id=s style='position:absolute;left:20px;top:20px;width:" +
+                           std::to_string(c.select_width) +
+                           "px;height:30px'><option value=a>Alpha<option value=b>Beta"
+                           "<option value=c>Gamma</select>")
+                      .c_str(),
+                  nullptr, 300, 200),
+              1);
+    EXPECT_TRUE(SettleAfter(0));
+    QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+    QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+    const int column = int(100 * c.scale);
+    EXPECT_TRUE(PumpUntil([&] { return HighlightIn(frames_, column, int(50 * c.scale)).top >= 0; },
+                          std::chrono::seconds(10)))
+        << "no popup";
+    // Rows of 22 view pixels for a select 30 tall, under a one-pixel border: Gamma's middle.
+    QUORV_MouseButton(100, 50 + 1 + 2 * 22 + 11, QUORV_BUTTON_LEFT, 1, 0);
+    QUORV_MouseButton(100, 50 + 1 + 2 * 22 + 11, QUORV_BUTTON_LEFT, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+    QUORV_Shutdown();
+  }
+}
+
+// A popup opened at scale 1 and again after a change to scale 2 draws at 2 the second time, and
+// its options are where they are drawn.
+TEST_F(Frames, ASelectPopupFollowsAChangeOfScale) {
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                                      "<select id=s style='position:absolute;left:20px;top:20px;"
+                                      "width:120px;height:30px'><option value=a>Alpha"
+                                      "<option value=b>Beta<option value=c>Gamma</select>")
+                                 .c_str(),
+                             nullptr, 200, 200),
+            1);
+  EXPECT_TRUE(SettleAfter(0));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 100, 50).top >= 0; }));
+  const Highlight at_one = HighlightIn(frames_, 100, 50);
+  QUORV_KeyEvent("Escape", "Escape", 1, 0);
+  QUORV_KeyEvent("Escape", "Escape", 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 100, 50).top < 0; }));
+
+  QUORV_SetScale(2);
+  ASSERT_TRUE(PumpUntil([&] { return frames_.back().width == 400; }));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 200, 100).top >= 0; }))
+      << "no popup under the select at scale 2";
+  const Highlight at_two = HighlightIn(frames_, 200, 100);
+  EXPECT_EQ(at_two.top, 2 * at_one.top);
+  EXPECT_EQ(at_two.height, 2 * at_one.height);
+  // Gamma, two rows under Alpha, in view pixels.
+  const int gamma = at_one.top + 2 * at_one.height + at_one.height / 2;
+  QUORV_MouseButton(100, gamma, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(100, gamma, QUORV_BUTTON_LEFT, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+  QUORV_Shutdown();
+}
+
+// At scale 4 a pointer far off an open popup stays off it: 2^30 view pixels to its right once
+// wrapped onto its first row. The keys after it move the highlight from the selected option.
+TEST_F(Frames, FarOffPointerInputMissesAnOpenPopup) {
+  QUORV_SetScale(4);
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                                      "<select id=s style='position:absolute;left:20px;top:20px;"
+                                      "width:120px;height:30px'><option value=a>Alpha"
+                                      "<option value=b>Beta<option value=c selected>Gamma</select>")
+                                 .c_str(),
+                             nullptr, 200, 200),
+            1);
+  EXPECT_TRUE(SettleAfter(0));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 4 * 100, 4 * 50).top >= 0; }));
+  const Highlight gamma = HighlightIn(frames_, 4 * 100, 4 * 50);
+  const int alpha_row = (gamma.top - 2 * gamma.height + gamma.height / 2) / 4;
+  QUORV_MouseMove((1 << 30) + 100, alpha_row, 0);
+  QUORV_MouseMove(INT32_MIN, INT32_MIN, 0);
+  QUORV_MouseMove(INT32_MAX, alpha_row, 0);
+  QUORV_MouseWheel(INT32_MIN, INT32_MAX, 0, 50, 0);
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(HighlightIn(frames_, 4 * 100, 4 * 50).top, gamma.top) << "the highlight moved";
+  QUORV_KeyEvent("ArrowUp", "ArrowUp", 1, 0);
+  QUORV_KeyEvent("ArrowUp", "ArrowUp", 0, 0);
+  QUORV_KeyEvent("Enter", "Enter", 1, 0);
+  QUORV_KeyEvent("Enter", "Enter", 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"b\""; }));
   QUORV_Shutdown();
 }
 
