@@ -94,7 +94,7 @@ int32_t QUORV_Initialize(const char* url, QUORV_PaintCallback paint, int32_t wid
   CefMainArgs args;
   CefSettings settings;
   settings.windowless_rendering_enabled = 1;
-  CefInitialize(args, settings, nullptr, nullptr);
+  if (!CefInitialize(args, settings, nullptr, nullptr)) return 0;
 
   client = new GLClient(paint, width, height);
 

@@ -8,6 +8,7 @@
 #include "browser_impl.h"
 #include "gobject_ptr.h"
 #include "profile_lock.h"
+#include "web_process_confinement.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ class Engine {
   // Hands what every browser's page did to the host's handlers, until one of them stops the engine.
   void DeliverPageCalls();
 
-  Engine();
+  explicit Engine(const WebProcessConfinement& confinement);
   // Closes every browser and lets go of the web context; the engine's processes then exit.
   ~Engine();
   Engine(const Engine&) = delete;

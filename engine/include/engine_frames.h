@@ -42,6 +42,9 @@ double ViewScale();
 //   "user-agent": the user agent string.
 //   "renderer-memory-limit": MiB a web process may use; past it the process is ended. Default
 //     kDefaultRendererMemoryMib.
+//   "sandbox": "auto" (default) runs web processes in WebKit's bubblewrap sandbox where it works
+//     here and without it otherwise, with a line on standard error; "require" makes the start
+//     fail instead; "off" never uses it.
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 
