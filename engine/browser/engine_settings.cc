@@ -108,6 +108,9 @@ bool SetEngineOption(const std::string& name, const std::string& value) {
     } else {
       return false;
     }
+  } else if (name == "javascript-jit") {
+    if (value != "0" && value != "1") return false;
+    options.javascript_jit = value == "1";
   } else {
     return false;
   }

@@ -18,6 +18,7 @@ struct EngineOptions {
   std::string user_agent;         // empty: WebKit's
   unsigned renderer_memory_mib = kDefaultRendererMemoryMib;
   SandboxMode sandbox = SandboxMode::kAuto;
+  bool javascript_jit = true;
 };
 
 const EngineOptions& Options();

@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 
 constexpr char kForceSandbox[] = "WEBKIT_FORCE_SANDBOX";
+// JavaScriptCore's switch for all of its JIT tiers.
+constexpr char kJitVariable[] = "JSC_useJIT";
 
 // Why WebKit 2.38 runs web processes unsandboxed whatever it is asked, or empty. It looks at each
 // launch: any value of WEBKIT_FORCE_SANDBOX but "1" turns the sandbox off, and so does
@@ -30,10 +32,39 @@ bool WebKitForcesSandbox() {
   return force && std::strcmp(force, "1") == 0;
 }
 
+// JavaScriptCore reads JSC_* variables once per process. The host's copy inside WebKit read them
+// when the first web context was made, so it keeps its JIT; each web process reads the
+// environment it inherits at launch. The variable is therefore set after the context exists and
+// kept for the engine's whole run, since WebKit launches web processes throughout it (after a
+// crash, for another site). A later start with the JIT on puts back the host's own value.
+void ApplyJavascriptJit(bool enabled) {
+  struct Replaced {
+    bool active = false;
+    bool host_had_value = false;
+    std::string host_value;
+  };
+  static Replaced replaced;
+  if (!enabled) {
+    if (!replaced.active) {
+      const char* host = g_getenv(kJitVariable);
+      replaced = {true, host != nullptr, host ? host : ""};
+    }
+    g_setenv(kJitVariable, "false", TRUE);
+  } else if (replaced.active) {
+    if (replaced.host_had_value) {
+      g_setenv(kJitVariable, replaced.host_value.c_str(), TRUE);
+    } else {
+      g_unsetenv(kJitVariable);
+    }
+    replaced = {};
+  }
+}
+
 }  // namespace
 
 std::optional<WebProcessConfinement> ChooseConfinement(const EngineOptions& options) {
   WebProcessConfinement confinement;
+  confinement.javascript_jit = options.javascript_jit;
   const std::string skipped = WhyWebKitSkipsSandbox();
   if (!skipped.empty()) {
     if (options.sandbox == SandboxMode::kRequire) {
@@ -73,6 +104,7 @@ void ConfineWebProcesses(WebKitWebContext* context, const WebProcessConfinement&
     const std::string helper = HelperDirectory();
     if (!helper.empty()) webkit_web_context_add_path_to_sandbox(context, helper.c_str(), TRUE);
   }
+  ApplyJavascriptJit(confinement.javascript_jit);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// What the engine's web processes run under: WebKit's bubblewrap sandbox. Decided at each start
-// from the options of that start.
+// What the engine's web processes run under: WebKit's bubblewrap sandbox, and whether
+// JavaScriptCore compiles their script. Decided at each start from the options of that start.
 #pragma once
 
 #include <wpe/webkit.h>
@@ -12,6 +12,7 @@ namespace engine {
 
 struct WebProcessConfinement {
   bool sandboxed = false;
+  bool javascript_jit = true;
 };
 
 // Decides for a start with `options`, running bubblewrap once where the sandbox is wanted. Empty,

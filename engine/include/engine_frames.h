@@ -45,6 +45,7 @@ double ViewScale();
 //   "sandbox": "auto" (default) runs web processes in WebKit's bubblewrap sandbox where it works
 //     here and without it otherwise, with a line on standard error; "require" makes the start
 //     fail instead; "off" never uses it.
+//   "javascript-jit": "1" (default) or "0": web processes run JavaScript without any JIT tier.
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 

@@ -204,7 +204,12 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        otherwise, with a line on standard error; "require": without the sandbox
  *                        QUORV_Initialize returns 0 and nothing starts; "off": never. WebKit
  *                        2.38 leaves the sandbox off in a container with /.dockerenv (README,
- *                        "Untrusted pages"). */
+ *                        "Untrusted pages").
+ *   "javascript-jit"     "1" (default) or "0": web processes run JavaScript with none of
+ *                        JavaScriptCore's JIT tiers (slower, and out of reach of most engine
+ *                        exploits). The engine sets JSC_useJIT=false in the process environment
+ *                        at that start, for its web processes to inherit; a later start with "1"
+ *                        puts back the host's own value. */
 QUORV_EXPORT int32_t QUORV_SetOption(const char* name, const char* value);
 
 /* ---- Page audio --------------------------------------------------------------------------
