@@ -125,16 +125,17 @@ TEST_F(Sandbox, TheWebProcessRunsInNamespacesOfItsOwnWithSeccomp) {
 // What the process can open is what its root shows: the system's libraries and /etc, read-only,
 // and the renderer module's directory; not this tree, nor the host's /tmp.
 TEST_F(Sandbox, FilesOutsideTheBoundDirectoriesAreNotThere) {
-  const std::string secrets[] = {std::string(QUORVANE_BINARY_DIR) + "/sandbox-secret.txt",
-                                 "/tmp/quorvane-sandbox-secret.txt"};
-  for (const std::string& secret : secrets) std::ofstream(secret) << "secret";
   const std::string page = HtmlPage("<p>confined</p>");
   ASSERT_EQ(Start(page.c_str(), 64, 64), 1);
   ASSERT_TRUE(WaitForLoad());
   const int pid = WebProcess();
   ASSERT_NE(pid, 0);
   const std::string root = "/proc/" + std::to_string(pid) + "/root";
+  // Made now: a directory bound into the sandbox would show them at once.
+  const std::string secrets[] = {std::string(QUORVANE_BINARY_DIR) + "/sandbox-secret.txt",
+                                 "/tmp/quorvane-sandbox-secret.txt"};
   for (const std::string& secret : secrets) {
+    std::ofstream(secret) << "secret";
     EXPECT_EQ(access(secret.c_str(), R_OK), 0) << "the host sees " << secret;
     EXPECT_NE(access((root + secret).c_str(), F_OK), 0) << "the web process sees " << secret;
     std::remove(secret.c_str());
