@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "audio_receiver.h"
 #include "cef_app.h"
@@ -113,7 +114,7 @@ bool EngineBusy() { return Running() || !Stopping().empty(); }
 
 // The web context: kept in the profile directory when there is one this process could lock,
 // ephemeral otherwise; its web processes are ended past the memory limit.
-Engine::Engine() {
+Engine::Engine(const WebProcessConfinement& confinement) {
   const EngineOptions& options = Options();
   GObjectPtr<WebKitWebsiteDataManager> data;
   const std::string& profile = options.profile_directory;
@@ -133,6 +134,7 @@ Engine::Engine() {
                                                  data.get(), "memory-pressure-settings", memory,
                                                  nullptr)));
   webkit_memory_pressure_settings_free(memory);
+  ConfineWebProcesses(context_.get(), confinement);
   if (profile_.held()) {
     const std::string cookies = profile + "/cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(
@@ -211,12 +213,15 @@ bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, vo
   // and could not lock the profile the old one holds. Only the old engine's renderers are then
   // waited for: it ends them as it goes.
   std::vector<engine::StoppingEngine>& stopping = engine::Stopping();
-  if (stopping.empty()) {
-    engine::Running() = std::make_unique<engine::Engine>();
-  } else {
+  if (!stopping.empty()) {
     engine::Running() = std::make_unique<engine::Engine>(*stopping.back().engine);
     stopping.back().children = engine::EngineWebProcesses();
+    return true;
   }
+  const std::optional<engine::WebProcessConfinement> confinement =
+      engine::ChooseConfinement(engine::Options());
+  if (!confinement) return false;
+  engine::Running() = std::make_unique<engine::Engine>(*confinement);
   return true;
 }
 

@@ -44,6 +44,10 @@ double ViewScale();
 //   "user-agent": the user agent string.
 //   "renderer-memory-limit": MiB a web process may use; past it the process is ended. Default
 //     kDefaultRendererMemoryMib.
+//   "sandbox": "auto" (default) runs web processes in WebKit's bubblewrap sandbox where it works
+//     here and without it otherwise, with a line on standard error; "require" makes the start
+//     fail instead; "off" never uses it.
+//   "javascript-jit": "1" (default) or "0": web processes run JavaScript without any JIT tier.
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 

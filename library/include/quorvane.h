@@ -251,7 +251,18 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *   "user-agent"         the user agent string.
  *   "renderer-memory-limit"  MiB a web process may use, 64 or more (default 2048); past it the
  *                        process is ended (QUORV_EVENT_RENDERER_GONE, value 2) and the page is
- *                        reloaded as after a crash. */
+ *                        reloaded as after a crash.
+ *   "sandbox"            "auto" (default): web processes run in WebKit's bubblewrap sandbox
+ *                        where it works here (bwrap is tried once at each start), without it
+ *                        otherwise, with a line on standard error; "require": without the sandbox
+ *                        QUORV_Initialize returns 0 and nothing starts; "off": never. WebKit
+ *                        2.38 leaves the sandbox off in a container with /.dockerenv (README,
+ *                        "Untrusted pages").
+ *   "javascript-jit"     "1" (default) or "0": web processes run JavaScript with none of
+ *                        JavaScriptCore's JIT tiers (slower, and out of reach of most engine
+ *                        exploits). The engine sets JSC_useJIT=false in the process environment
+ *                        at that start, for its web processes to inherit; a later start with "1"
+ *                        puts back the host's own value. */
 QUORV_EXPORT int32_t QUORV_SetOption(const char* name, const char* value);
 
 /* ---- Page audio --------------------------------------------------------------------------

@@ -16,8 +16,10 @@ const std::string kGreenPage = MarkerPage("rgb(0,200,0)", "rgb(0,200,0)");
 
 // A page stuck in script is left by the host's next load, within a few seconds.
 TEST_F(RendererFailure, NavigationLeavesAPageStuckInScript) {
-  Start(HtmlPage("<body style='background:rgb(200,0,0)'><script>"
-                 "setTimeout(() => { for (;;) {} }, 200)</script>").c_str(), 32, 32);
+  // It spins once a frame of it has been drawn, however long the start took.
+  Start(HtmlPage("<body style='background:rgb(200,0,0)'><script>requestAnimationFrame(() =>"
+                 " requestAnimationFrame(() => setTimeout(() => { for (;;) {} }, 200)))"
+                 "</script>").c_str(), 32, 32);
   ASSERT_TRUE(PumpUntil([&] { return frames_ > 0 && PixelAt(5, 5) == Rgba{200, 0, 0, 255}; }));
   PumpFor(std::chrono::milliseconds(500));
   QUORV_LoadURL(kGreenPage.c_str());
