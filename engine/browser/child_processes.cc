@@ -27,10 +27,9 @@ bool ReadStat(const char* pid, std::string& name, pid_t& parent) {
   return std::sscanf(close + 1, " %*c %d", &parent) == 1;
 }
 
-constexpr char kWebProcess[] = "WPEWebProcess";
-constexpr char kNetworkProcess[] = "WPENetworkProce";  // the kernel keeps 15 characters
+}  // namespace
 
-std::vector<pid_t> Children(bool web_only) {
+std::vector<pid_t> EngineChildProcesses() {
   std::vector<pid_t> children;
   std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), &closedir);
   if (!proc) return children;
@@ -40,17 +39,11 @@ std::vector<pid_t> Children(bool web_only) {
     std::string name;
     pid_t parent = 0;
     if (ReadStat(entry->d_name, name, parent) && parent == self &&
-        (name == kWebProcess || (!web_only && name == kNetworkProcess))) {
+        (name == "WPEWebProcess" || name == "WPENetworkProce")) {
       children.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
     }
   }
   return children;
 }
-
-}  // namespace
-
-std::vector<pid_t> EngineChildProcesses() { return Children(false); }
-
-std::vector<pid_t> EngineWebProcesses() { return Children(true); }
 
 }  // namespace engine
