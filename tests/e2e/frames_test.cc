@@ -241,6 +241,12 @@ TEST_F(Frames, OptionsAreSetWhileNothingRuns) {
 }
 
 TEST_F(Frames, ARendererPastItsMemoryLimitIsEnded) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Checked with the release build's library and the runtime preloaded: a renderer grew past
+  // 7 GiB with a limit of 300 MiB.
+  GTEST_SKIP() << "WebKit's memory limit does not act in a web process with AddressSanitizer's "
+                  "runtime, whose allocator replaces WebKit's own";
+#endif
   ASSERT_EQ(QUORV_SetOption("renderer-memory-limit", "300"), 1);
   ASSERT_EQ(Start(HtmlPage("<script>const hoard = []; setInterval(() => {"
                            " for (let i = 0; i < 20; ++i) hoard.push(new Float64Array(1 << 20).fill(i)); }, 50);"
