@@ -27,9 +27,6 @@ bool ReadStat(const char* pid, std::string& name, pid_t& parent) {
   return std::sscanf(close + 1, " %*c %d", &parent) == 1;
 }
 
-constexpr char kWebProcess[] = "WPEWebProcess";
-constexpr char kNetworkProcess[] = "WPENetworkProce";  // the kernel keeps 15 characters
-
 // True when the process runs bubblewrap around a WebKit web process: ending it ends the sandbox
 // and all in it. WebKit's D-Bus proxy, also run by bubblewrap, serves every engine of the process
 // for its whole life, so it is not one of an engine's processes.
@@ -54,7 +51,9 @@ bool SandboxesWebProcess(const char* pid) {
   return false;
 }
 
-std::vector<pid_t> Children(bool web_only) {
+}  // namespace
+
+std::vector<pid_t> EngineChildProcesses() {
   std::vector<pid_t> children;
   std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), &closedir);
   if (!proc) return children;
@@ -64,18 +63,12 @@ std::vector<pid_t> Children(bool web_only) {
     std::string name;
     pid_t parent = 0;
     if (ReadStat(entry->d_name, name, parent) && parent == self &&
-        (name == kWebProcess || (!web_only && name == kNetworkProcess) ||
+        (name == "WPEWebProcess" || name == "WPENetworkProce" ||
          (name == "bwrap" && SandboxesWebProcess(entry->d_name)))) {
       children.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
     }
   }
   return children;
 }
-
-}  // namespace
-
-std::vector<pid_t> EngineChildProcesses() { return Children(false); }
-
-std::vector<pid_t> EngineWebProcesses() { return Children(true); }
 
 }  // namespace engine

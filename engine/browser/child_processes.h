@@ -9,7 +9,5 @@
 namespace engine {
 
 std::vector<pid_t> EngineChildProcesses();
-// Only the web processes among them.
-std::vector<pid_t> EngineWebProcesses();
 
 }  // namespace engine

@@ -210,12 +210,12 @@ bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, vo
   // A restart from inside a callback finds the engine it stopped not yet gone. The new one
   // carries on with its web context and profile (no option can have changed in between): a
   // second context would share WebKit's network process, which the old engine's stop would end,
-  // and could not lock the profile the old one holds. Only the old engine's renderers are then
-  // waited for: it ends them as it goes.
+  // and could not lock the profile the old one holds. Nothing of the old engine's is waited for:
+  // the network process carries on, and the old engine kills its renderers as it goes.
   std::vector<engine::StoppingEngine>& stopping = engine::Stopping();
   if (!stopping.empty()) {
     engine::Running() = std::make_unique<engine::Engine>(*stopping.back().engine);
-    stopping.back().children = engine::EngineWebProcesses();
+    stopping.back().children.clear();
     return true;
   }
   const std::optional<engine::WebProcessConfinement> confinement =

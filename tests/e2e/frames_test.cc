@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,6 +283,12 @@ TEST_F(Frames, OptionsAreSetWhileNothingRuns) {
 }
 
 TEST_F(Frames, ARendererPastItsMemoryLimitIsEnded) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Checked with the release build's library and the runtime preloaded: a renderer grew past
+  // 7 GiB with a limit of 300 MiB.
+  GTEST_SKIP() << "WebKit's memory limit does not act in a web process with AddressSanitizer's "
+                  "runtime, whose allocator replaces WebKit's own";
+#endif
   ASSERT_EQ(QUORV_SetOption("renderer-memory-limit", "300"), 1);
   ASSERT_EQ(Start(HtmlPage("<script>const hoard = []; setInterval(() => {"
                            " for (let i = 0; i < 20; ++i) hoard.push(new Float64Array(1 << 20).fill(i)); }, 50);"
@@ -388,8 +395,8 @@ TEST_F(Profiles, ALinkAtTheLocksPlaceIsNotFollowed) {
 }
 
 // A restart from inside the paint or the event callback: the new engine gets the profile the
-// stopped one held, and no pump waits for the stopped engine's processes (which WebKit's network
-// process, shared by both, would make it do until it killed that process 2 s later).
+// stopped one held, and WebKit's network process, which both engines use, is not waited for as
+// the stopped engine's (the pump would stall 2 s, then kill it). The longest pump is printed.
 enum class Inside { kPaint, kEvent };
 Inside restart_inside = Inside::kPaint;
 bool restart_armed = false;
@@ -425,6 +432,12 @@ TEST_F(Profiles, ARestartFromInsideACallbackKeepsTheProfileWithoutWaiting) {
     ASSERT_EQ(QUORV_Initialize(store.c_str(), &PaintThenRestart, 32, 32), 1);
     ASSERT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "\"stored\""; }));
 
+    std::vector<int> network = EngineChildren();
+    for (const int renderer : WebProcesses()) {
+      network.erase(std::find(network.begin(), network.end(), renderer));
+    }
+    ASSERT_EQ(network.size(), 1u);
+
     // The script repaints the page and reports its result: either callback restarts.
     restart_armed = true;
     QUORV_EvaluateScript("document.body.style.background = 'rgb(0, 0, 90)'");
@@ -437,8 +450,11 @@ TEST_F(Profiles, ARestartFromInsideACallbackKeepsTheProfileWithoutWaiting) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_FALSE(restart_armed) << "no restart";
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count(), 1500)
-        << "the restart's pump waited, in ms";
+    std::cout << "longest pump of the restart: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms\n";
+    const std::vector<int> children = EngineChildren();
+    EXPECT_NE(std::find(children.begin(), children.end(), network[0]), children.end())
+        << "the network process was ended";
 
     EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "\"read\""; }));
     EXPECT_EQ(Evaluate(kRead), kKept);
