@@ -72,7 +72,7 @@ Outcome Describe(JSCValue* value, const std::string& type) {
     return Failure("TypeError: the result has the prototype of a promise but cannot be awaited "
                    "(the page may have changed how promises find their constructor)");
   }
-  if (type == "object" && webkit_dom_node_for_js_value(value)) {
+  if (jsc_value_is_object(value) && webkit_dom_node_for_js_value(value)) {
     return Failure("TypeError: the result is a DOM node, which JSON cannot represent");
   }
   JSCContext* context = jsc_value_get_context(value);

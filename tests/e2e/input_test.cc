@@ -335,7 +335,9 @@ class FarPointer : public LibraryHost {
     QUORV_SetScale(1);
   }
   static void OnEvent(int32_t type, int64_t, const char* text, void* user) {
-    if (type == QUORV_EVENT_SCRIPT_RESULT) static_cast<FarPointer*>(user)->results_.push_back(text);
+    auto* self = static_cast<FarPointer*>(user);
+    if (type == QUORV_EVENT_SCRIPT_RESULT) self->results_.push_back(text);
+    if (type == QUORV_EVENT_SCRIPT_ERROR) self->results_.push_back(std::string("error: ") + text);
   }
   std::string Evaluate(const std::string& script) {
     const std::size_t before = results_.size();
@@ -380,6 +382,8 @@ TEST_F(FarPointer, FarOffCoordinatesNeverWrapIntoTheView) {
       {INT_MAX, INT_MIN},  {1 << 29, 1 << 29}, {-(1 << 29), 100}, {-100000, 50},
   };
   ASSERT_EQ(Start(HtmlPage(kPointerCases).c_str(), kWidth, kHeight), 1);
+  // A script sent while the page still loads ends with its load.
+  ASSERT_TRUE(PumpUntil([&] { return Evaluate("typeof cases") == "\"object\""; }));
   int n = 0;
   for (double scale : {1.0, 4.0}) {
     QUORV_SetScale(scale);
