@@ -169,8 +169,8 @@ TEST_F(Sandbox, APageStillDrawsFetchesPlaysAndAsks) {
   ASSERT_TRUE(WaitForEvent(QUORV_EVENT_CONSOLE, "query: from the host"));
   EXPECT_EQ(requests_, std::vector<std::string>{"hello"});
   EXPECT_TRUE(PumpUntil([&] { return audio_frames_ >= 4800; })) << "Web Audio is heard";
-  ASSERT_TRUE(NextFrame());
-  EXPECT_EQ(PixelAt(5, 5), (Rgba{0, 128, 255, 255}));
+  // The page is still by now: its last frame is the one to read.
+  ASSERT_TRUE(PumpUntil([&] { return frames_ > 0 && PixelAt(5, 5) == Rgba{0, 128, 255, 255}; }));
   int dark = 0;
   for (int y = 20; y < 70; ++y) {
     for (int x = 0; x < 240; ++x) dark += PixelAt(x, y).r < 100;
