@@ -9,6 +9,7 @@
 #include "page_handlers.h"
 #include "page_input.h"
 #include "query_router.h"
+#include "renderer_messages.h"
 #include "select_popup.h"
 
 namespace engine {
@@ -51,9 +52,17 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
 
  private:
   void OnFrame(const void* pixels, int width, int height) override;
-  void OnUserMessage(WebKitUserMessage* message) override;
+  void OnUserMessage(WebKitUserMessage* message, MessageFiles files) override;
+  // A message from the renderer in its turn: the engine hears queries and notices, and the
+  // client receives every message too.
+  void OnRendererMessage(CefRefPtr<CefProcessMessage> message);
+  // The page went: its queries end, and its messages still on their way with them.
+  void PageGone();
   void OnRendererGone(WebKitWebProcessTerminationReason reason) override;
   void Load(const std::string& uri);
+  // Encodes `values` as a message named `name` and sends it to the page's renderer.
+  void SendValues(const char* name, const std::vector<MessageValue>& values);
+  void Send(const char* name, GVariant* parameters, GUnixFDList* files);
   // Asks the client's render handler; an empty rectangle when there is none.
   CefRect QueryViewRect();
   // The render handler frames go to: null once the browser is muted or closed.
@@ -64,6 +73,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   std::unique_ptr<OffscreenView> view_;
   PageCalls calls_;
   std::unique_ptr<QueryRouter> queries_;
+  std::unique_ptr<RendererMessages> messages_;
   std::unique_ptr<PageEvents> events_;
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;

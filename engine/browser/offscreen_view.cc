@@ -264,8 +264,8 @@ void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTermina
 
 gboolean OffscreenView::UserMessageReceived(WebKitWebView*, WebKitUserMessage* message,
                                             gpointer data) {
-  CloseAttachedDescriptors(webkit_user_message_get_fd_list(message));
-  static_cast<OffscreenView*>(data)->delegate_->OnUserMessage(message);
+  MessageFiles files(webkit_user_message_get_fd_list(message));
+  static_cast<OffscreenView*>(data)->delegate_->OnUserMessage(message, std::move(files));
   return TRUE;
 }
 

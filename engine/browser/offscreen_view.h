@@ -12,6 +12,7 @@
 #include "engine_timeout.h"
 #include "frame_pacer.h"
 #include "gobject_ptr.h"
+#include "message_codec.h"
 #include "restart_policy.h"
 #include "view_input.h"
 
@@ -27,8 +28,8 @@ class OffscreenView {
     // A frame of exactly the size last set, in device pixels: width × height pixels, blue,
     // green, red, alpha, rows packed, colour premultiplied. Valid only during the call.
     virtual void OnFrame(const void* pixels, int width, int height) = 0;
-    // A message from page-side code; the view does not keep it.
-    virtual void OnUserMessage(WebKitUserMessage* message) = 0;
+    // A message from page-side code, with the descriptors it carries; the view keeps neither.
+    virtual void OnUserMessage(WebKitUserMessage* message, MessageFiles files) = 0;
     // The page's renderer ended; the view loads the page again unless it gave up on it.
     virtual void OnRendererGone(WebKitWebProcessTerminationReason reason) = 0;
 

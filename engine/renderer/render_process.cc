@@ -92,12 +92,12 @@ void RenderProcess::WindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page,
 gboolean RenderProcess::UserMessageReceived(WebKitWebPage* page, WebKitUserMessage* user_message,
                                             gpointer) {
   RenderProcess* self = Get();
-  CloseAttachedDescriptors(webkit_user_message_get_fd_list(user_message));
+  const MessageFiles files(webkit_user_message_get_fd_list(user_message));
   CefRefPtr<RenderBrowser> browser = self->Browser(webkit_web_page_get_id(page));
   std::string error;
   CefRefPtr<CefProcessMessage> message =
       DecodeMessage(webkit_user_message_get_name(user_message),
-                    webkit_user_message_get_parameters(user_message), error);
+                    webkit_user_message_get_parameters(user_message), files, error);
   if (!message) {
     Log("process message from the browser dropped: %s", error.c_str());
     return FALSE;

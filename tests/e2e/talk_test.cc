@@ -198,6 +198,38 @@ TEST_F(Talk, LargeAndHostileRequests) {
   EXPECT_EQ(queries_.size(), 1u);
 }
 
+// Megabytes travel beside the messages that name them and are read off the host's thread: a
+// 16 MiB request reaches the host whole, a 16 MiB answer reaches the page whole, and the queries
+// around it keep their order.
+TEST_F(Talk, HugeRequestsAndAnswersCrossWholeInOrder) {
+  // 32 bytes of UTF-8 each, with a two- and a four-byte character: 16 MiB in 524288 of them.
+  const std::string request_unit = "abcdefghijklmnopqrstuvwxyz\xC3\xA9\xF0\x9F\x98\x80";
+  const std::string answer_unit = "ZYXWVUTSRQPONMLKJIHGFEDCBA\xC3\xA9\xF0\x9F\x98\x80";
+  std::string request, answer;
+  for (int i = 0; i < 524288; ++i) {
+    request += request_unit;
+    answer += answer_unit;
+  }
+  ASSERT_EQ(request.size(), std::size_t(16 * 1024 * 1024));
+  StartPage(std::string("<meta charset='utf-8'>") + kAsker +
+            "<script>const count = 524288;"
+            "const request = 'abcdefghijklmnopqrstuvwxyz\\u00e9\\u{1F600}'.repeat(count);"
+            "const answer = 'ZYXWVUTSRQPONMLKJIHGFEDCBA\\u00e9\\u{1F600}'.repeat(count);"
+            "function askLarge() {"
+            "  ask('before');"
+            "  cefQuery({request, onSuccess: r => console.log(r === answer ? 'whole' : 'broken')});"
+            "  ask('after');"
+            "}</script>");
+  QUORV_EvaluateScript("askLarge()");
+  ASSERT_TRUE(WaitForQueries(3));
+  EXPECT_EQ(queries_[0].request, "before");
+  EXPECT_TRUE(queries_[1].request == request) << queries_[1].request.size() << " bytes";
+  EXPECT_EQ(queries_[2].request, "after");
+  QUORV_QuerySuccess(queries_[1].id, answer.c_str());
+  EXPECT_TRUE(WaitForConsole("whole"));
+  EXPECT_EQ(Console(), std::vector<std::string>{"whole"});
+}
+
 TEST_F(Talk, WithoutACallbackQueriesStayPending) {
   QUORV_SetQueryCallback(nullptr, nullptr);
   StartPage(kAsker);
