@@ -64,6 +64,7 @@ class PageEvents {
   std::string failed_uri_;    // the address whose failure WebKit is about to show
   std::string requested_uri_;  // the address of the newest load asked for or started
   std::string cursor_ = "default";
+  bool console_dropping_ = false;  // the relay world's last post told of dropped lines
   WebKitScriptDialog* dialog_ = nullptr;  // the open dialog, referenced
   const GObjectPtr<GCancellable> scripts_;
   EngineTimeout open_later_;

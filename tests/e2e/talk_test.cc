@@ -230,6 +230,43 @@ TEST_F(Talk, HugeRequestsAndAnswersCrossWholeInOrder) {
   EXPECT_EQ(Console(), std::vector<std::string>{"whole"});
 }
 
+// The console's relay lives in a script world of the engine's own, where page script cannot post
+// megabytes to it; what the page logs arrives cut to 64 KiB, a lone surrogate as U+FFFD.
+TEST_F(Talk, PageScriptCannotReachTheConsoleRelay) {
+  StartPage("<meta charset='utf-8'><p>console</p>");
+  const int64_t id = QUORV_EvaluateScript(
+      "typeof (window.webkit && webkit.messageHandlers && webkit.messageHandlers.quorvaneConsole)");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_SCRIPT_RESULT, id));
+  EXPECT_EQ(FindEvent(QUORV_EVENT_SCRIPT_RESULT, id)->text, "\"undefined\"");
+  QUORV_EvaluateScript("console.log('\\uD800 ' + 'x'.repeat(100000))");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_CONSOLE));
+  const std::string& line = FindEvent(QUORV_EVENT_CONSOLE)->text;
+  EXPECT_EQ(line.size(), std::size_t(64 * 1024));
+  EXPECT_EQ(line.substr(0, 5), "\xEF\xBF\xBD x");
+}
+
+// A title and a dialog's text a page makes long arrive cut: the title to the 1000 characters
+// WebKit hands on, cut in the page before it leaves it (so page script reads it cut as well), a
+// dialog's text to 64 KiB.
+TEST_F(Talk, LongTitlesAndDialogTextsArriveCut) {
+  StartPage("<meta charset='utf-8'><title>short</title>");
+  events_.clear();
+  QUORV_EvaluateScript("document.title = '\\u00e9'.repeat(5000)");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_TITLE_CHANGED));
+  std::string cut;
+  for (int i = 0; i < 1000; ++i) cut += "\xC3\xA9";
+  const std::string& title = FindEvent(QUORV_EVENT_TITLE_CHANGED)->text;
+  EXPECT_TRUE(title == cut) << title.size() << " bytes";
+  const int64_t id = QUORV_EvaluateScript("document.title.length");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_SCRIPT_RESULT, id));
+  EXPECT_EQ(FindEvent(QUORV_EVENT_SCRIPT_RESULT, id)->text, "1000");
+  QUORV_EvaluateScript("alert('y'.repeat(100000))");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_DIALOG));
+  const std::string& text = FindEvent(QUORV_EVENT_DIALOG)->text;
+  EXPECT_TRUE(text == std::string(64 * 1024, 'y')) << text.size() << " bytes";
+  QUORV_AnswerDialog(1, nullptr);
+}
+
 TEST_F(Talk, WithoutACallbackQueriesStayPending) {
   QUORV_SetQueryCallback(nullptr, nullptr);
   StartPage(kAsker);
