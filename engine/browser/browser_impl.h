@@ -44,10 +44,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   // The page's events and queries, or null once the browser is muted or closed.
   PageEvents* events() { return view_ && !muted_ ? events_.get() : nullptr; }
   QueryRouter* queries() { return view_ && !muted_ ? queries_.get() : nullptr; }
-  // Hands what the page did to the host's handlers; see PageCalls::Deliver.
+  // Hands what the page did to the host's handlers, the renderer's messages read meanwhile
+  // first; see PageCalls::Deliver.
   template <class Stopped>
   void DeliverPageCalls(Stopped stopped) {
-    if (!muted_) calls_.Deliver([&] { return muted_ || stopped(); });
+    if (muted_) return;
+    if (messages_) messages_->HandOnRead();
+    calls_.Deliver([&] { return muted_ || stopped(); });
   }
 
  private:

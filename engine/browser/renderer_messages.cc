@@ -1,12 +1,12 @@
 #include "renderer_messages.h"
 
-#include <gio/gio.h>
+#include <atomic>
 
 #include "log.h"
 
 namespace engine {
 
-// A message in its turn: decoded at once, or by a worker thread while `read` is false.
+// A message in its turn: decoded at once, or by the worker while `read` is false.
 struct RendererMessages::Waiting {
   Waiting(const char* message_name, GVariant* message_parameters, MessageFiles message_files)
       : name(message_name ? message_name : ""),
@@ -25,74 +25,79 @@ struct RendererMessages::Waiting {
   const MessageFiles files;
   CefRefPtr<CefProcessMessage> message;  // null when refused, with `error`
   std::string error;
-  bool read = false;
+  std::atomic<bool> read{false};
 };
 
-struct RendererMessages::Queue {
-  explicit Queue(Handler on_message) : handler(std::move(on_message)) {}
+RendererMessages::RendererMessages(Handler handler) : handler_(std::move(handler)) {}
 
-  // Hands on the read messages at the front, in order.
-  void HandOnRead() {
-    while (!waiting.empty() && waiting.front()->read) {
-      const std::shared_ptr<Waiting> next = std::move(waiting.front());
-      waiting.pop_front();
-      HandOn(*next);
-    }
+RendererMessages::~RendererMessages() {
+  if (!worker_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    to_read_.clear();
   }
-  void HandOn(const Waiting& read) {
-    if (read.message) {
-      handler(read.message);
-    } else {
-      Log("process message from the renderer dropped: %s", read.error.c_str());
-    }
-  }
-
-  const Handler handler;
-  std::deque<std::shared_ptr<Waiting>> waiting;
-};
-
-RendererMessages::RendererMessages(Handler handler)
-    : queue_(std::make_shared<Queue>(std::move(handler))) {}
-
-RendererMessages::~RendererMessages() = default;
+  wake_.notify_one();
+  worker_.join();
+}
 
 void RendererMessages::Receive(const char* name, GVariant* parameters, MessageFiles files) {
   const bool out_of_line = files.size() > 0;
   auto waiting = std::make_shared<Waiting>(name, parameters, std::move(files));
-  const std::shared_ptr<Queue> queue = queue_;  // a handler may let go of this object
   if (!out_of_line) {
     waiting->Decode();
-    waiting->read = true;
-    if (queue->waiting.empty()) {
-      queue->HandOn(*waiting);
+    if (waiting_.empty()) {
+      HandOn(*waiting);
       return;
     }
+    waiting->read = true;
+    waiting_.push_back(std::move(waiting));
+    return;
   }
-  queue->waiting.push_back(waiting);
-  if (!out_of_line) return;
-  // The task's result comes back to the thread-default main context, the engine's.
-  GTask* task = g_task_new(nullptr, nullptr, &RendererMessages::Done,
-                           new std::weak_ptr<Queue>(queue));
-  g_task_set_task_data(task, new std::shared_ptr<Waiting>(std::move(waiting)), [](gpointer data) {
-    delete static_cast<std::shared_ptr<Waiting>*>(data);
-  });
-  g_task_run_in_thread(task, &RendererMessages::Read);
-  g_object_unref(task);
+  waiting_.push_back(waiting);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    to_read_.push_back(std::move(waiting));
+  }
+  if (!worker_.joinable()) worker_ = std::thread([this] { ReadInTurn(); });
+  wake_.notify_one();
 }
 
-void RendererMessages::DropWaiting() { queue_->waiting.clear(); }
-
-void RendererMessages::Read(GTask* task, gpointer, gpointer data, GCancellable*) {
-  (*static_cast<std::shared_ptr<Waiting>*>(data))->Decode();
-  g_task_return_boolean(task, TRUE);
+void RendererMessages::ReadInTurn() {
+  for (;;) {
+    std::shared_ptr<Waiting> next;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !to_read_.empty(); });
+      if (stopping_) return;
+      next = std::move(to_read_.front());
+      to_read_.pop_front();
+    }
+    next->Decode();
+    next->read.store(true, std::memory_order_release);
+  }
 }
 
-void RendererMessages::Done(GObject*, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<std::weak_ptr<Queue>> queue_link(static_cast<std::weak_ptr<Queue>*>(data));
-  const auto& waiting =
-      *static_cast<std::shared_ptr<Waiting>*>(g_task_get_task_data(G_TASK(result)));
-  waiting->read = true;
-  if (const std::shared_ptr<Queue> queue = queue_link->lock()) queue->HandOnRead();
+void RendererMessages::HandOnRead() {
+  while (!waiting_.empty() && waiting_.front()->read.load(std::memory_order_acquire)) {
+    const std::shared_ptr<Waiting> next = std::move(waiting_.front());
+    waiting_.pop_front();
+    HandOn(*next);
+  }
+}
+
+void RendererMessages::DropWaiting() {
+  waiting_.clear();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  to_read_.clear();
+}
+
+void RendererMessages::HandOn(const Waiting& read) {
+  if (read.message) {
+    handler_(read.message);
+  } else {
+    Log("process message from the renderer dropped: %s", read.error.c_str());
+  }
 }
 
 }  // namespace engine

@@ -1,13 +1,16 @@
 // The process messages of one view's renderer, decoded and handed on in the order they came. A
-// message with out-of-line texts (megabytes a page sent) is read and checked on a worker thread,
-// so that it costs the host's pump nothing; it is handed on in a later turn of the engine's main
-// loop, and the messages after it wait for it.
+// message with out-of-line texts (megabytes a page sent) is read and checked on a worker thread of
+// its own, so that it costs the host's pump nothing, and handed on by a later pump; the messages
+// after it wait for it. The worker shares nothing with the engine's main loop: its results are
+// picked up, not posted, so it never waits for a host that pumps without pause.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <string>
+#include <mutex>
+#include <thread>
 
 #include "cef_process_message.h"
 #include "message_codec.h"
@@ -19,25 +22,34 @@ class RendererMessages {
   using Handler = std::function<void(CefRefPtr<CefProcessMessage>)>;
 
   explicit RendererMessages(Handler handler);
-  // Messages still being read are dropped.
+  // Messages still being read are dropped; waits for the one being read.
   ~RendererMessages();
   RendererMessages(const RendererMessages&) = delete;
   RendererMessages& operator=(const RendererMessages&) = delete;
 
   // A message from the renderer, its descriptors already taken. The handler runs now when
-  // nothing waits before it, else when its turn comes. A message the codec refuses is logged and
-  // dropped.
+  // nothing waits before it, else from HandOnRead once its turn comes. A message the codec
+  // refuses is logged and dropped.
   void Receive(const char* name, GVariant* parameters, MessageFiles files);
+  // Hands on, in order, the messages at the front that are read; once a pump.
+  void HandOnRead();
   // Drops every message received and not yet handed on: the page that sent them went.
   void DropWaiting();
 
  private:
   struct Waiting;
-  struct Queue;
-  static void Read(GTask* task, gpointer, gpointer data, GCancellable*);
-  static void Done(GObject*, GAsyncResult* result, gpointer data);
+  void HandOn(const Waiting& read);
+  void ReadInTurn();
 
-  const std::shared_ptr<Queue> queue_;
+  const Handler handler_;
+  std::deque<std::shared_ptr<Waiting>> waiting_;  // in the order they came
+
+  // What the worker is to read, started with the first message that needs it.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Waiting>> to_read_;
+  bool stopping_ = false;
+  std::thread worker_;
 };
 
 }  // namespace engine

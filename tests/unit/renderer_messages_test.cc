@@ -1,5 +1,5 @@
-// The renderer's messages as the browser side hands them on: large ones read on a worker thread,
-// every one in the order it came.
+// The renderer's messages as the browser side hands them on: large ones read on a worker thread
+// and picked up by a later pump, every one in the order it came.
 #include "renderer_messages.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,8 @@
 
 namespace {
 
-// A main context of the test's own, the thread default while the test runs, as the engine's is.
 class RendererMessagesTest : public testing::Test {
  protected:
-  RendererMessagesTest() : context_(g_main_context_new()) {
-    g_main_context_push_thread_default(context_);
-  }
-  ~RendererMessagesTest() override {
-    g_main_context_pop_thread_default(context_);
-    g_main_context_unref(context_);
-  }
-
   // Encodes `text` as the one argument of a message named `name` and hands it to `messages`.
   static void Send(engine::RendererMessages& messages, const char* name, const std::string& text) {
     std::string error;
@@ -32,11 +23,12 @@ class RendererMessagesTest : public testing::Test {
     g_object_unref(files);
   }
 
-  // Runs the context until `count` messages were handed on, or for `seconds`.
-  void RunUntil(std::size_t count, double seconds = 10) {
+  // Pumps as the engine does, once a millisecond, until `count` messages were handed on, or for
+  // `seconds`.
+  void PumpUntil(engine::RendererMessages& messages, std::size_t count, double seconds = 10) {
     const gint64 give_up = g_get_monotonic_time() + gint64(seconds * G_USEC_PER_SEC);
     while (handed_.size() < count && g_get_monotonic_time() < give_up) {
-      g_main_context_iteration(context_, FALSE);
+      messages.HandOnRead();
       g_usleep(1000);
     }
   }
@@ -48,7 +40,6 @@ class RendererMessagesTest : public testing::Test {
     };
   }
 
-  GMainContext* const context_;
   std::vector<std::string> handed_;
 };
 
@@ -66,7 +57,7 @@ TEST_F(RendererMessagesTest, LargeMessagesAreReadLaterAndKeepTheirPlace) {
   Send(messages, "second", "text");
   Send(messages, "third", large);
   EXPECT_TRUE(handed_.empty()) << "read in the call that received it";
-  RunUntil(3);
+  PumpUntil(messages, 3);
   const std::vector<std::string> expected = {"first 4194304", "second 4", "third 4194304"};
   EXPECT_EQ(handed_, expected);
 }
@@ -77,7 +68,7 @@ TEST_F(RendererMessagesTest, DroppedMessagesAreNeverHandedOn) {
   Send(messages, "gone too", "text");
   messages.DropWaiting();
   Send(messages, "after", "text");
-  RunUntil(2, 1);
+  PumpUntil(messages, 2, 1);
   EXPECT_EQ(handed_, std::vector<std::string>{"after 4"});
 }
 
@@ -85,9 +76,8 @@ TEST_F(RendererMessagesTest, DroppedMessagesAreNeverHandedOn) {
 TEST_F(RendererMessagesTest, MessagesBeingReadGoWithTheObject) {
   {
     engine::RendererMessages messages(Record());
-    Send(messages, "late", std::string(1024 * 1024, 'x'));
+    for (int i = 0; i < 4; ++i) Send(messages, "late", std::string(4 * 1024 * 1024, 'x'));
   }
-  RunUntil(1, 1);
   EXPECT_TRUE(handed_.empty());
 }
 
