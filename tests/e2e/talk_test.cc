@@ -250,6 +250,7 @@ TEST_F(Talk, PageScriptCannotReachTheConsoleRelay) {
 // dialog's text to 64 KiB.
 TEST_F(Talk, LongTitlesAndDialogTextsArriveCut) {
   StartPage("<meta charset='utf-8'><title>short</title>");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_TITLE_CHANGED));
   events_.clear();
   QUORV_EvaluateScript("document.title = '\\u00e9'.repeat(5000)");
   ASSERT_TRUE(WaitForEvent(QUORV_EVENT_TITLE_CHANGED));
