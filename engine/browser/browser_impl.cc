@@ -58,6 +58,10 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
         if (view_ && !muted_) SendValues(name, values);
       },
       calls_);
+  sends_ = std::make_unique<RendererSends>(
+      [this](const char* name, GVariant* parameters, GUnixFDList* files) {
+        Send(name, parameters, files);
+      });
   messages_ = std::make_unique<RendererMessages>(
       [this](CefRefPtr<CefProcessMessage> message) { OnRendererMessage(std::move(message)); });
   events_ = std::make_unique<PageEvents>(
@@ -70,6 +74,7 @@ void BrowserImpl::Close() {
   events_.reset();
   messages_.reset();
   queries_.reset();
+  sends_.reset();
   page_input_.reset();
   popup_.reset();
   view_.reset();
@@ -151,23 +156,21 @@ bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
                                      CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || !view_ || muted_) return false;
   ScopedEngineContext scope;
-  std::string name;
-  GObjectPtr<GUnixFDList> files(g_unix_fd_list_new());
-  GVariant* parameters = EncodeMessage(*message, name, files.get());
-  if (!parameters) return false;
-  Send(name.c_str(), parameters, files.get());
-  return true;
+  const std::string name = message->GetName().ToString();
+  std::string error;
+  std::vector<std::shared_ptr<const std::string>> texts;
+  const bool queued =
+      IsValidMessageName(name.c_str(), error) &&
+      sends_->Queue(name, ArgumentValues(*message->GetArgumentList(), texts), error);
+  if (!queued) Log("SendProcessMessage: not sent, %s", error.c_str());
+  return queued;
 }
 
 void BrowserImpl::SendValues(const char* name, const std::vector<MessageValue>& values) {
   std::string error;
-  GObjectPtr<GUnixFDList> files(g_unix_fd_list_new());
-  GVariant* parameters = EncodeValues(values, files.get(), error);
-  if (!parameters) {
+  if (!sends_->Queue(name, values, error)) {
     Log("message %s to the renderer not sent: %s", name, error.c_str());
-    return;
   }
-  Send(name, parameters, files.get());
 }
 
 void BrowserImpl::Send(const char* name, GVariant* parameters, GUnixFDList* files) {

@@ -10,6 +10,7 @@
 #include "page_input.h"
 #include "query_router.h"
 #include "renderer_messages.h"
+#include "renderer_sends.h"
 #include "select_popup.h"
 
 namespace engine {
@@ -44,12 +45,13 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   // The page's events and queries, or null once the browser is muted or closed.
   PageEvents* events() { return view_ && !muted_ ? events_.get() : nullptr; }
   QueryRouter* queries() { return view_ && !muted_ ? queries_.get() : nullptr; }
-  // Hands what the page did to the host's handlers, the renderer's messages read meanwhile
-  // first; see PageCalls::Deliver.
+  // Sends the messages to the renderer written meanwhile, then hands what the page did to the
+  // host's handlers, the renderer's messages read meanwhile first; see PageCalls::Deliver.
   template <class Stopped>
   void DeliverPageCalls(Stopped stopped) {
-    if (muted_) return;
-    if (messages_) messages_->HandOnRead();
+    if (muted_ || !view_) return;
+    sends_->SendWritten();
+    messages_->HandOnRead();
     calls_.Deliver([&] { return muted_ || stopped(); });
   }
 
@@ -77,6 +79,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   PageCalls calls_;
   std::unique_ptr<QueryRouter> queries_;
   std::unique_ptr<RendererMessages> messages_;
+  std::unique_ptr<RendererSends> sends_;
   std::unique_ptr<PageEvents> events_;
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;

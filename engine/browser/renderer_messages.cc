@@ -30,16 +30,7 @@ struct RendererMessages::Waiting {
 
 RendererMessages::RendererMessages(Handler handler) : handler_(std::move(handler)) {}
 
-RendererMessages::~RendererMessages() {
-  if (!worker_.joinable()) return;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-    to_read_.clear();
-  }
-  wake_.notify_one();
-  worker_.join();
-}
+RendererMessages::~RendererMessages() = default;
 
 void RendererMessages::Receive(const char* name, GVariant* parameters, MessageFiles files) {
   const bool out_of_line = files.size() > 0;
@@ -55,27 +46,10 @@ void RendererMessages::Receive(const char* name, GVariant* parameters, MessageFi
     return;
   }
   waiting_.push_back(waiting);
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    to_read_.push_back(std::move(waiting));
-  }
-  if (!worker_.joinable()) worker_ = std::thread([this] { ReadInTurn(); });
-  wake_.notify_one();
-}
-
-void RendererMessages::ReadInTurn() {
-  for (;;) {
-    std::shared_ptr<Waiting> next;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !to_read_.empty(); });
-      if (stopping_) return;
-      next = std::move(to_read_.front());
-      to_read_.pop_front();
-    }
-    next->Decode();
-    next->read.store(true, std::memory_order_release);
-  }
+  reader_.Run([waiting] {
+    waiting->Decode();
+    waiting->read.store(true, std::memory_order_release);
+  });
 }
 
 void RendererMessages::HandOnRead() {
@@ -88,8 +62,7 @@ void RendererMessages::HandOnRead() {
 
 void RendererMessages::DropWaiting() {
   waiting_.clear();
-  const std::lock_guard<std::mutex> lock(mutex_);
-  to_read_.clear();
+  reader_.DropWaiting();
 }
 
 void RendererMessages::HandOn(const Waiting& read) {

@@ -5,15 +5,13 @@
 // picked up, not posted, so it never waits for a host that pumps without pause.
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "cef_process_message.h"
 #include "message_codec.h"
+#include "worker_thread.h"
 
 namespace engine {
 
@@ -39,17 +37,10 @@ class RendererMessages {
  private:
   struct Waiting;
   void HandOn(const Waiting& read);
-  void ReadInTurn();
 
   const Handler handler_;
   std::deque<std::shared_ptr<Waiting>> waiting_;  // in the order they came
-
-  // What the worker is to read, started with the first message that needs it.
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::shared_ptr<Waiting>> to_read_;
-  bool stopping_ = false;
-  std::thread worker_;
+  WorkerThread reader_;
 };
 
 }  // namespace engine

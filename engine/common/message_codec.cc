@@ -107,11 +107,10 @@ bool IsValidMessageName(const char* name, std::string& error) {
   return true;
 }
 
-GVariant* EncodeValues(const std::vector<MessageValue>& values, GUnixFDList* files,
-                       std::string& error) {
+bool WithinBounds(const std::vector<MessageValue>& values, std::string& error) {
   if (values.size() > kMaxArguments) {
     error = TooMany(values.size());
-    return nullptr;
+    return false;
   }
   std::size_t text_bytes = 0;
   for (const MessageValue& value : values) {
@@ -119,8 +118,14 @@ GVariant* EncodeValues(const std::vector<MessageValue>& values, GUnixFDList* fil
   }
   if (text_bytes > kMaxTextBytes) {
     error = TooLong();
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+GVariant* EncodeValues(const std::vector<MessageValue>& values, GUnixFDList* files,
+                       std::string& error) {
+  if (!WithinBounds(values, error)) return nullptr;
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("av"));
   for (const MessageValue& value : values) {
@@ -141,13 +146,8 @@ GVariant* EncodeValues(const std::vector<MessageValue>& values, GUnixFDList* fil
   return g_variant_builder_end(&builder);
 }
 
-GVariant* EncodeArguments(CefListValue& arguments, GUnixFDList* files, std::string& error) {
-  if (arguments.GetSize() > kMaxArguments) {
-    error = TooMany(arguments.GetSize());
-    return nullptr;
-  }
-  // The texts stay alive, shared with the list, while their views are encoded.
-  std::vector<std::shared_ptr<const std::string>> texts;
+std::vector<MessageValue> ArgumentValues(CefListValue& arguments,
+                                         std::vector<std::shared_ptr<const std::string>>& texts) {
   std::vector<MessageValue> values(arguments.GetSize());
   for (std::size_t i = 0; i < values.size(); ++i) {
     switch (arguments.GetType(i)) {
@@ -168,7 +168,16 @@ GVariant* EncodeArguments(CefListValue& arguments, GUnixFDList* files, std::stri
         break;
     }
   }
-  return EncodeValues(values, files, error);
+  return values;
+}
+
+GVariant* EncodeArguments(CefListValue& arguments, GUnixFDList* files, std::string& error) {
+  if (arguments.GetSize() > kMaxArguments) {
+    error = TooMany(arguments.GetSize());
+    return nullptr;
+  }
+  std::vector<std::shared_ptr<const std::string>> texts;
+  return EncodeValues(ArgumentValues(arguments, texts), files, error);
 }
 
 MessageFiles::MessageFiles(GUnixFDList* list) {

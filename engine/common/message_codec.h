@@ -10,6 +10,7 @@
 #include <gio/gunixfdlist.h>
 #include <glib.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,12 +31,19 @@ constexpr std::size_t kOutOfLineBytes = 64 * 1024;
 // One argument as it travels: a string is a view of its UTF-8 bytes.
 using MessageValue = std::variant<std::monostate, bool, int, double, std::string_view>;
 
+// True when the values are within the bounds of a message, else false with `error`.
+bool WithinBounds(const std::vector<MessageValue>& values, std::string& error);
+
 // A new floating "av" holding the values, the files of out-of-line texts appended to `files`; or
 // null with `error` when the values are over the bounds. A text that no memory file can hold
 // travels inline.
 GVariant* EncodeValues(const std::vector<MessageValue>& values, GUnixFDList* files,
                        std::string& error);
-// The same for an argument list.
+
+// The values of an argument list; their texts are views of `texts`, shared with the list.
+std::vector<MessageValue> ArgumentValues(CefListValue& arguments,
+                                         std::vector<std::shared_ptr<const std::string>>& texts);
+// EncodeValues for an argument list.
 GVariant* EncodeArguments(CefListValue& arguments, GUnixFDList* files, std::string& error);
 
 // The sending side: the message's name in `name` and a new floating "av" of its arguments, files
