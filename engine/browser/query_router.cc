@@ -84,8 +84,8 @@ void QueryRouter::Answer(std::int64_t id, bool success, int code, std::string_vi
   }
 }
 
-// The host's text goes straight into the message: a large one is written once, into the memory
-// file that carries it, and checked as UTF-8 by the renderer that reads it.
+// The host's text goes into the message as it is, and is checked as UTF-8 by the renderer that
+// reads it.
 void QueryRouter::Reply(int context_id, int request_id, bool success, int code,
                         std::string_view text) {
   if (success) {
