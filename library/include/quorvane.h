@@ -99,7 +99,8 @@ QUORV_EXPORT void QUORV_SetFocus(int32_t focused);
  * a NUL character fails at once in the page (error 400, "Request contains a NUL character") and
  * never arrives here; one over 16 MiB fails at once with 413, "Request too large". At most 1024
  * queries are pending at once: a page's next one fails at once with 429, "Too many pending
- * queries". Without a callback, queries stay pending. */
+ * queries". Without a callback, queries stay pending. A request of 64 KiB or more is read off this
+ * thread and arrives in a later QUORV_Update; queries arrive in the order the page sent them. */
 typedef void (*QUORV_QueryCallback)(int64_t query, const char* request, int32_t persistent,
                                     void* user);
 QUORV_EXPORT void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user);
@@ -118,19 +119,22 @@ enum {
   QUORV_EVENT_LOAD_FAILED,        /* value: error code, text: message (a load given up for
                                      another is not reported) */
   QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included) */
-  QUORV_EVENT_TITLE_CHANGED,      /* text: title */
+  QUORV_EVENT_TITLE_CHANGED,      /* text: title, at most 1000 characters (a longer one is cut in
+                                     the page itself, before it leaves it) */
   QUORV_EVENT_FOCUS_EDITABLE,     /* value 1 or 0: focus moved to or from an element that takes
                                      text; open the host's text input on 1 */
   QUORV_EVENT_CURSOR,             /* text: "default", "pointer" or "text", from what lies under
                                      the pointer (links, editable text); no other cursors */
   QUORV_EVENT_CONSOLE,            /* value: 0 log, 1 warning, 2 error; text: message (cut to
-                                     64 KiB), from every frame */
+                                     64 KiB), from every frame; at most 256 messages come every
+                                     16 ms, and beyond 4096 waiting in the page the newer ones are
+                                     dropped (a line on standard error says so) */
   QUORV_EVENT_QUERY_CANCELED,     /* value: query; the page cancelled it, navigated, removed its
                                      frame or lost its renderer */
   QUORV_EVENT_SCRIPT_RESULT,      /* value: script id, text: JSON of the completion value */
   QUORV_EVENT_SCRIPT_ERROR,       /* value: script id, text: message */
   QUORV_EVENT_DIALOG,             /* value: 1 alert, 2 confirm (a page's question before it
-                                     unloads too), 3 prompt; text: message */
+                                     unloads too), 3 prompt; text: message (cut to 64 KiB) */
   QUORV_EVENT_NEW_WINDOW,         /* text: URL the page tried to open; the view goes there */
   QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
