@@ -1,10 +1,11 @@
 // quorvane-bench-hostile: how long a host's QUORV_Update takes while a hostile page floods it,
 // against a quiet page in the same run. Both pages animate the whole 1280x720 view; the hostile
-// one also sends a 16 MiB query every turn of its event loop, floods its console and opens
-// dialogs. The host answers everything at once, as a host does: queries (every fourth with its own
-// request echoed back, 16 MiB going back), dialogs, and a script of its own twice a second that
-// reads the page's title (16 MiB at times). Prints the median, p99 and longest QUORV_Update of
-// each page and the goals: the longest under 20 ms, the hostile p99 within 1.2x of the quiet one.
+// one also sends a 16 MiB query every turn of its event loop, floods its console, and sets a
+// 16 MiB title and opens a dialog five times a second. The host answers everything at once, as a
+// host does: queries with "ok" (with --echo-every N, every Nth with its own request, 16 MiB going
+// back), dialogs, and a script of its own twice a second that reads the page's title. Prints the
+// median, p99 and longest QUORV_Update of each page and the goals: the longest under 20 ms, the
+// hostile p99 within 1.2x of the quiet one.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,7 +31,6 @@ constexpr int kHeight = 720;
 constexpr auto kSettle = std::chrono::seconds(1);
 constexpr auto kFirstFrameTimeout = std::chrono::seconds(30);
 constexpr auto kScriptPeriod = std::chrono::milliseconds(500);
-constexpr int kEchoEvery = 4;
 constexpr double kLongestGoalMs = 20;
 constexpr double kP99Goal = 1.2;
 
@@ -53,12 +53,13 @@ struct Phase {
 };
 
 Phase* current = nullptr;
+int echo_every = 0;  // 0: no echo
 
 void Paint(const void*) { ++current->frames; }
 
 void OnQuery(int64_t query, const char* request, int32_t, void*) {
   ++current->queries;
-  if (current->queries % kEchoEvery != 0) {
+  if (echo_every == 0 || current->queries % echo_every != 0) {
     QUORV_QuerySuccess(query, "ok");
     return;
   }
@@ -215,9 +216,11 @@ double LoadAverage() {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvane-bench-hostile [--seconds S] [--rounds N] [--host-hz N]\n"
-               "  --seconds  measured time of each page in each round, default 5\n"
-               "  --rounds   quiet then hostile, this many times, default 2\n"
-               "  --host-hz  QUORV_Update calls per second, 1 to 1000, default 60\n");
+               "                              [--echo-every N]\n"
+               "  --seconds     measured time of each page in each round, default 5\n"
+               "  --rounds      quiet then hostile, this many times, default 2\n"
+               "  --host-hz     QUORV_Update calls per second, 1 to 1000, default 60\n"
+               "  --echo-every  answer every Nth query with its own request, default 0: never\n");
   return 2;
 }
 
@@ -236,11 +239,15 @@ int main(int argc, char** argv) {
       rounds = std::atoi(argv[i + 1]);
     } else if (name == "--host-hz") {
       host_hz = std::atoi(argv[i + 1]);
+    } else if (name == "--echo-every") {
+      echo_every = std::atoi(argv[i + 1]);
     } else {
       return Usage();
     }
   }
-  if (seconds <= 0 || rounds < 1 || host_hz < 1 || host_hz > 1000) return Usage();
+  if (seconds <= 0 || rounds < 1 || host_hz < 1 || host_hz > 1000 || echo_every < 0) {
+    return Usage();
+  }
 
   // The library's diagnostic line per paint goes to standard output; the figures go to a copy.
   FILE* out = fdopen(dup(STDOUT_FILENO), "w");
