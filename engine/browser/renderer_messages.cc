@@ -33,9 +33,10 @@ RendererMessages::RendererMessages(Handler handler) : handler_(std::move(handler
 RendererMessages::~RendererMessages() = default;
 
 void RendererMessages::Receive(const char* name, GVariant* parameters, MessageFiles files) {
-  const bool out_of_line = files.size() > 0;
+  const std::size_t bytes = files.size() > 0 ? OutOfLineBytes(parameters) : 0;
   auto waiting = std::make_shared<Waiting>(name, parameters, std::move(files));
-  if (!out_of_line) {
+  if (bytes <= inline_bytes_left_) {
+    inline_bytes_left_ -= bytes;
     waiting->Decode();
     if (waiting_.empty()) {
       HandOn(*waiting);
@@ -53,6 +54,7 @@ void RendererMessages::Receive(const char* name, GVariant* parameters, MessageFi
 }
 
 void RendererMessages::HandOnRead() {
+  inline_bytes_left_ = kInlineBytesPerPump;
   while (!waiting_.empty() && waiting_.front()->read.load(std::memory_order_acquire)) {
     const std::shared_ptr<Waiting> next = std::move(waiting_.front());
     waiting_.pop_front();

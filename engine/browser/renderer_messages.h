@@ -1,8 +1,10 @@
-// The process messages of one view's renderer, decoded and handed on in the order they came. A
-// message with out-of-line texts (megabytes a page sent) is read and checked on a worker thread of
-// its own, so that it costs the host's pump nothing, and handed on by a later pump; the messages
-// after it wait for it. The worker shares nothing with the engine's main loop: its results are
-// picked up, not posted, so it never waits for a host that pumps without pause.
+// The process messages of one view's renderer, decoded and handed on in the order they came. Up to
+// kInlineBytesPerPump of out-of-line text a pump is read at once, on the host's thread (a
+// megabyte costs it a fraction of a millisecond, where the worker's turn would cost a pump);
+// beyond that, a message's texts (megabytes a page sent) are read and checked on a worker thread
+// of the view's own and the message handed on by a later pump, the messages after it waiting for
+// it. The worker shares nothing with the engine's main loop: its results are picked up, not
+// posted, so it never waits for a host that pumps without pause.
 #pragma once
 
 #include <deque>
@@ -18,6 +20,7 @@ namespace engine {
 class RendererMessages {
  public:
   using Handler = std::function<void(CefRefPtr<CefProcessMessage>)>;
+  static constexpr std::size_t kInlineBytesPerPump = 1024 * 1024;
 
   explicit RendererMessages(Handler handler);
   // Messages still being read are dropped; waits for the one being read.
@@ -29,7 +32,8 @@ class RendererMessages {
   // nothing waits before it, else from HandOnRead once its turn comes. A message the codec
   // refuses is logged and dropped.
   void Receive(const char* name, GVariant* parameters, MessageFiles files);
-  // Hands on, in order, the messages at the front that are read; once a pump.
+  // Hands on, in order, the messages at the front that are read; once a pump, which starts the
+  // next pump's allowance of text read at once.
   void HandOnRead();
   // Drops every message received and not yet handed on: the page that sent them went.
   void DropWaiting();
@@ -40,6 +44,7 @@ class RendererMessages {
 
   const Handler handler_;
   std::deque<std::shared_ptr<Waiting>> waiting_;  // in the order they came
+  std::size_t inline_bytes_left_ = kInlineBytesPerPump;
   WorkerThread reader_;
 };
 

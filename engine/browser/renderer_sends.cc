@@ -44,12 +44,14 @@ struct RendererSends::Outgoing {
 
 namespace {
 
-bool CarriesLargeText(const std::vector<MessageValue>& values) {
+// The bytes of the values' texts that travel out of line.
+std::size_t OutOfLineBytes(const std::vector<MessageValue>& values) {
+  std::size_t bytes = 0;
   for (const MessageValue& value : values) {
     const auto* text = std::get_if<std::string_view>(&value);
-    if (text && text->size() >= kOutOfLineBytes) return true;
+    if (text && text->size() >= kOutOfLineBytes) bytes += text->size();
   }
-  return false;
+  return bytes;
 }
 
 }  // namespace
@@ -61,7 +63,9 @@ RendererSends::~RendererSends() = default;
 bool RendererSends::Queue(const std::string& name, const std::vector<MessageValue>& values,
                           std::string& error) {
   if (!WithinBounds(values, error)) return false;
-  if (!CarriesLargeText(values)) {
+  const std::size_t bytes = OutOfLineBytes(values);
+  if (bytes <= inline_bytes_left_) {
+    inline_bytes_left_ -= bytes;
     GObjectPtr<GUnixFDList> files(g_unix_fd_list_new());
     if (waiting_.empty()) {
       send_(name.c_str(), EncodeValues(values, files.get(), error), files.get());
@@ -83,6 +87,7 @@ bool RendererSends::Queue(const std::string& name, const std::vector<MessageValu
 }
 
 void RendererSends::SendWritten() {
+  inline_bytes_left_ = kInlineBytesPerPump;
   while (!waiting_.empty() && waiting_.front()->written.load(std::memory_order_acquire)) {
     const std::shared_ptr<Outgoing> next = std::move(waiting_.front());
     waiting_.pop_front();

@@ -254,6 +254,25 @@ CefRefPtr<CefProcessMessage> DecodeMessage(const char* name, GVariant* parameter
   return message;
 }
 
+std::size_t OutOfLineBytes(GVariant* parameters) {
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("av"))) return 0;
+  std::size_t bytes = 0;
+  GVariantIter iter;
+  g_variant_iter_init(&iter, parameters);
+  GVariant* entry = nullptr;
+  for (gsize i = 0; i < kMaxArguments && g_variant_iter_next(&iter, "v", &entry); ++i) {
+    const bool out_of_line = g_variant_is_of_type(entry, G_VARIANT_TYPE(kOutOfLineType));
+    gint32 index = 0;
+    guint64 size = 0;
+    if (out_of_line) g_variant_get(entry, kOutOfLineType, &index, &size);
+    g_variant_unref(entry);
+    // More than a message may carry: decoding refuses it after reading at most the bound.
+    if (size > kMaxTextBytes - bytes) return kMaxTextBytes;
+    bytes += std::size_t(size);
+  }
+  return bytes;
+}
+
 GVariant* EncodeMessage(CefProcessMessage& message, std::string& name, GUnixFDList* files) {
   name = message.GetName().ToString();
   std::string error;

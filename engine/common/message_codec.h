@@ -79,6 +79,11 @@ class MessageFiles {
 CefRefPtr<CefProcessMessage> DecodeMessage(const char* name, GVariant* parameters,
                                            const MessageFiles& files, std::string& error);
 
+// The bytes of out-of-line text that decoding `parameters` would read, as their entries give them:
+// what a message costs its receiver beyond its parameters. Malformed entries count for nothing
+// here; DecodeMessage refuses them.
+std::size_t OutOfLineBytes(GVariant* parameters);
+
 // The name rule of DecodeMessage, for the sending side.
 bool IsValidMessageName(const char* name, std::string& error);
 

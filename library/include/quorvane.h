@@ -99,8 +99,9 @@ QUORV_EXPORT void QUORV_SetFocus(int32_t focused);
  * a NUL character fails at once in the page (error 400, "Request contains a NUL character") and
  * never arrives here; one over 16 MiB fails at once with 413, "Request too large". At most 1024
  * queries are pending at once: a page's next one fails at once with 429, "Too many pending
- * queries". Without a callback, queries stay pending. A request of 64 KiB or more is read off this
- * thread and arrives in a later QUORV_Update; queries arrive in the order the page sent them. */
+ * queries". Without a callback, queries stay pending. Beyond 1 MiB of requests in one update, a
+ * request of 64 KiB or more is read off this thread and arrives in a later QUORV_Update; queries
+ * arrive in the order the page sent them. */
 typedef void (*QUORV_QueryCallback)(int64_t query, const char* request, int32_t persistent,
                                     void* user);
 QUORV_EXPORT void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user);

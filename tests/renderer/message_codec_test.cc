@@ -244,3 +244,29 @@ TEST(MessageCodec, AcceptsTheLongestName) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a message costs its receiver to read, known before reading it.
+TEST(MessageCodec, TellsTheOutOfLineBytesBeforeReading) {
+  const struct {
+    const char* parameters;
+    std::size_t bytes;
+  } kCases[] = {
+      {"@av []", 0},
+      {"[<true>, <@ay [0x61]>]", 0},
+      {"[<(handle 0, uint64 5)>, <7>, <(handle 1, uint64 7)>]", 12},
+      {"[<(handle 0, uint64 16777216)>, <(handle 0, uint64 16777216)>]", engine::kMaxTextBytes},
+      {"[<(handle 0, uint64 18446744073709551615)>]", engine::kMaxTextBytes},
+      {"@s 'not a list'", 0},
+  };
+  for (const auto& c : kCases) {
+    GVariant* parameters =
+        g_variant_ref_sink(g_variant_parse(nullptr, c.parameters, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(parameters) << c.parameters;
+    EXPECT_EQ(engine::OutOfLineBytes(parameters), c.bytes) << c.parameters;
+    g_variant_unref(parameters);
+  }
+}
+
+}  // namespace

@@ -64,12 +64,28 @@ TEST_F(RendererMessagesTest, LargeMessagesAreReadLaterAndKeepTheirPlace) {
 
 TEST_F(RendererMessagesTest, DroppedMessagesAreNeverHandedOn) {
   engine::RendererMessages messages(Record());
-  Send(messages, "gone", std::string(1024 * 1024, 'x'));
+  Send(messages, "gone", std::string(4 * 1024 * 1024, 'x'));
   Send(messages, "gone too", "text");
   messages.DropWaiting();
   Send(messages, "after", "text");
   PumpUntil(messages, 2, 1);
   EXPECT_EQ(handed_, std::vector<std::string>{"after 4"});
+}
+
+// A pump reads up to its allowance of out-of-line text at once; what comes beyond it goes to the
+// worker, and the next pump has a new allowance.
+TEST_F(RendererMessagesTest, ThePumpsAllowanceIsReadAtOnce) {
+  engine::RendererMessages messages(Record());
+  const std::string part(engine::RendererMessages::kInlineBytesPerPump / 4 * 3, 'x');
+  const std::string size = std::to_string(part.size());
+  Send(messages, "first", part);
+  EXPECT_EQ(handed_, std::vector<std::string>{"first " + size});
+  Send(messages, "second", part);
+  EXPECT_EQ(handed_.size(), 1u) << "beyond the allowance";
+  PumpUntil(messages, 2);
+  Send(messages, "third", part);
+  const std::vector<std::string> expected = {"first " + size, "second " + size, "third " + size};
+  EXPECT_EQ(handed_, expected);
 }
 
 // Messages still being read when the object goes are dropped without a trace.

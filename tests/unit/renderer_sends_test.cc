@@ -65,6 +65,22 @@ TEST_F(RendererSendsTest, LargeMessagesGoLaterAndKeepTheirPlace) {
   EXPECT_EQ(sent_, expected);
 }
 
+// A pump writes up to its allowance of out-of-line text at once; beyond it the worker writes, and
+// the next pump has a new allowance.
+TEST_F(RendererSendsTest, ThePumpsAllowanceIsWrittenAtOnce) {
+  engine::RendererSends sends(Record());
+  const std::string part(engine::RendererSends::kInlineBytesPerPump / 4 * 3, 'x');
+  const std::string size = std::to_string(part.size());
+  EXPECT_TRUE(Queue(sends, "first", part));
+  EXPECT_EQ(sent_, std::vector<std::string>{"first " + size});
+  EXPECT_TRUE(Queue(sends, "second", part));
+  EXPECT_EQ(sent_.size(), 1u) << "beyond the allowance";
+  PumpUntil(sends, 2);
+  EXPECT_TRUE(Queue(sends, "third", part));
+  const std::vector<std::string> expected = {"first " + size, "second " + size, "third " + size};
+  EXPECT_EQ(sent_, expected);
+}
+
 TEST_F(RendererSendsTest, MessagesOverTheBoundsAreRefusedAtOnce) {
   engine::RendererSends sends(Record());
   std::string error;
