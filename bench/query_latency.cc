@@ -3,9 +3,9 @@
 // sends the next query. The host times from one callback to the next, a whole round trip, while
 // pumping at a fixed rate (0: pumping without pause, which shows the round trip itself). An answer
 // reaches the host at its next pump at the earliest, so at a fixed rate a round trip lasts about one
-// pump period, which the table prints beside it. The first kWarmUp round trips of each run are left
-// out: they pay for memory the processes touch for the first time and for compiling the page's
-// script. Prints the median, p90 and longest in milliseconds.
+// pump period, which the table prints beside it. The first kWarmUp round trips of each run are
+// counted apart: they pay for memory the processes touch for the first time and for compiling the
+// page's script. Prints the median, p90 and longest in milliseconds, and the warm-up's median.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,7 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWarmUp = 20;
+constexpr int kWarmUp = 50;
 constexpr double kOnePump = -1;
 
 // Each answer carries the next request's size; the page sends a request of that many bytes.
@@ -35,9 +35,9 @@ struct Run {
   std::size_t size;
   int samples;
   std::vector<double> round_trips_ms;
+  std::vector<double> warm_up_ms;
   Clock::time_point last;
   bool started = false;
-  int warm_up = kWarmUp;
 };
 
 Run* current = nullptr;
@@ -47,12 +47,8 @@ void Answer(int64_t query, const char* request, int32_t, void*) {
   const Clock::time_point now = Clock::now();
   // The first query of a run comes at its first size; only round trips at the run's size count.
   if (run.started && std::char_traits<char>::length(request) == run.size) {
-    if (run.warm_up > 0) {
-      --run.warm_up;
-    } else {
-      run.round_trips_ms.push_back(
-          std::chrono::duration<double, std::milli>(now - run.last).count());
-    }
+    const double ms = std::chrono::duration<double, std::milli>(now - run.last).count();
+    (run.warm_up_ms.size() < std::size_t(kWarmUp) ? run.warm_up_ms : run.round_trips_ms).push_back(ms);
   }
   run.started = true;
   run.last = Clock::now();
@@ -83,11 +79,11 @@ int main() {
                   {1000, 10, 300, kOnePump}, {1000, 1 << 20, 40, 0},
                   {60, 10, 60, kOnePump},    {60, 1 << 20, 20, 0}};
   QUORV_SetQueryCallback(&Answer, nullptr);
-  std::fprintf(out, "%-8s %-10s %8s %10s %10s %10s %10s  %s\n", "host Hz", "request", "samples",
-               "median ms", "p90 ms", "longest", "pump ms", "goal");
+  std::fprintf(out, "%-8s %-10s %8s %10s %10s %10s %10s %10s  %s\n", "host Hz", "request",
+               "samples", "median ms", "p90 ms", "longest", "pump ms", "warm-up", "goal");
   std::fflush(out);
   for (const auto& config : kConfigs) {
-    Run run{config.size, config.samples, {}, {}, false};
+    Run run{config.size, config.samples, {}, {}, {}, false};
     current = &run;
     QUORV_Initialize(kPage, nullptr, 64, 64);
     const auto tick = std::chrono::microseconds(config.host_hz ? 1000000 / config.host_hz : 0);
@@ -115,11 +111,11 @@ int main() {
       std::snprintf(goal, sizeof goal, "median <= %g ms: %s", config.goal_ms,
                     median <= config.goal_ms ? "met" : "NOT met");
     }
-    std::fprintf(out, "%-8d %-10zu %8zu %10.3f %10.3f %10.3f %10.3f  %s\n", config.host_hz,
-                 config.size, run.round_trips_ms.size(), median,
+    std::fprintf(out, "%-8d %-10zu %8zu %10.3f %10.3f %10.3f %10.3f %10.3f  %s\n",
+                 config.host_hz, config.size, run.round_trips_ms.size(), median,
                  Percentile(run.round_trips_ms, 0.9),
                  *std::max_element(run.round_trips_ms.begin(), run.round_trips_ms.end()), pump_ms,
-                 goal);
+                 Percentile(run.warm_up_ms, 0.5), goal);
     std::fflush(out);
   }
   return 0;
