@@ -108,16 +108,27 @@ constexpr char kPageScript[] = R"JS(
   addEventListener('error', event => {
     if (event.isTrusted && event.message) post(2, event.message);
   });
+  // A dialog holds the page, and the relay's later turns with it: what was logged before it goes
+  // first.
+  for (const name of ['alert', 'confirm', 'prompt']) {
+    const original = window[name];
+    if (typeof original !== 'function') continue;
+    window[name] = function (...values) {
+      dispatch.call(window, new Relay('quorvane-console-flush'));
+      return original.apply(this, values);
+    };
+  }
 })();
 )JS";
 
 // What the page sends the host through the engine runs in the engine's relay world, where page
 // script cannot reach it, and in bounded amounts: the engine reads every post and every title on
 // the host's thread.
-// - Console lines relayed from the page world wait in a queue of at most MAX_QUEUED (the ones that
-//   find it full are dropped and counted) and are posted at most every INTERVAL ms, at most
-//   MAX_LINES lines and MAX_UNITS UTF-16 units of text a post, each line cut to MAX_UNITS, as
-//   [batch, dropped] (the batch as console_batch.h reads it).
+// - Console lines relayed from the page world, each cut to MAX_UNITS, are posted at once while
+//   fewer than AT_ONCE were posted in the last INTERVAL ms and none wait; beyond that they wait in
+//   a queue of at most MAX_QUEUED (the ones that find it full are dropped and counted) and go once
+//   every INTERVAL ms, at most MAX_LINES lines and MAX_UNITS UTF-16 units of text a post, or all of
+//   them before a dialog. A post is [batch, dropped], the batch as console_batch.h reads it.
 // - A title longer than MAX_TITLE units, which is all the host ever sees of one, is cut in the
 //   document before the engine sends it on, on a later turn.
 constexpr char kRelayScript[] = R"JS(
@@ -127,10 +138,9 @@ constexpr char kRelayScript[] = R"JS(
   let queue = [];
   let dropped = 0;
   let scheduled = false;
-  let posted = -Infinity;
-  function flush() {
-    scheduled = false;
-    posted = performance.now();
+  let windowStart = -Infinity;  // since when postedAtOnce lines went at once
+  let postedAtOnce = 0;
+  function postBatch() {
     let count = 0;
     let units = 0;
     let batch = '';
@@ -143,23 +153,42 @@ constexpr char kRelayScript[] = R"JS(
     post([batch, dropped]);
     queue = queue.slice(count);
     dropped = 0;
+  }
+  function flush() {
+    scheduled = false;
+    if (queue.length) postBatch();
     if (queue.length) schedule();
   }
   function schedule() {
     if (scheduled) return;
     scheduled = true;
-    setTimeout(flush, Math.max(0, posted + INTERVAL - performance.now()));
+    setTimeout(flush, INTERVAL);
   }
   addEventListener('quorvane-console', event => {
     const detail = event.detail;
     if (typeof detail !== 'string' || !/^[012]/.test(detail)) return;
+    // A lone surrogate has no UTF-8: it would cost the whole post its conversion.
+    const line = [detail[0], detail.slice(1, 1 + MAX_UNITS).replace(/\p{Cs}/gu, '\uFFFD')];
+    const now = performance.now();
+    if (now >= windowStart + INTERVAL) {
+      windowStart = now;
+      postedAtOnce = 0;
+    }
+    if (!queue.length && postedAtOnce < AT_ONCE) {
+      ++postedAtOnce;
+      queue.push(line);
+      postBatch();
+      return;
+    }
     if (queue.length >= MAX_QUEUED) {
       ++dropped;
       return;
     }
-    // A lone surrogate has no UTF-8: it would cost the whole post its conversion.
-    queue.push([detail[0], detail.slice(1, 1 + MAX_UNITS).replace(/\p{Cs}/gu, '\uFFFD')]);
+    queue.push(line);
     schedule();
+  }, true);
+  addEventListener('quorvane-console-flush', () => {
+    while (queue.length) postBatch();
   }, true);
 
   new MutationObserver(() => {
@@ -177,6 +206,7 @@ std::string RelayScript() {
       // A text of kMaxConsoleBytes UTF-8 bytes has at most as many UTF-16 units.
       {"MAX_UNITS", kMaxConsoleBytes},
       {"MAX_LINES", kMaxConsoleLinesPerPost},
+      {"AT_ONCE", kConsoleLinesAtOnce},
       {"INTERVAL", kConsolePostIntervalMs},
       {"MAX_QUEUED", kMaxConsoleLinesWaiting},
       {"MAX_TITLE", kMaxTitleUnits}};

@@ -11,9 +11,11 @@ namespace engine {
 // console_batch.h reads them, and how many lines were dropped before them.
 constexpr char kConsoleHandler[] = "quorvaneConsole";
 constexpr char kRelayWorld[] = "quorvane-relay";
-// Bounds of what a page's relay world sends: lines in one post, the least time between two posts,
-// lines waiting for a post, and the units of a title. A page's console then costs the host's
-// thread at most a couple of hundred lines a frame, however fast it logs.
+// Bounds of what a page's relay world sends: lines posted at once, one a post, in an interval;
+// lines in one post of the lines beyond them, one such post an interval; lines waiting for a post;
+// and the units of a title. A page's console then costs the host's thread at most a few hundred
+// lines a frame, however fast it logs, and a page that logs a little has every line at once.
+constexpr unsigned kConsoleLinesAtOnce = 32;
 constexpr unsigned kMaxConsoleLinesPerPost = 256;
 constexpr unsigned kConsolePostIntervalMs = 16;
 constexpr unsigned kMaxConsoleLinesWaiting = 4096;
