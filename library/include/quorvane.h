@@ -127,9 +127,9 @@ enum {
   QUORV_EVENT_CURSOR,             /* text: "default", "pointer" or "text", from what lies under
                                      the pointer (links, editable text); no other cursors */
   QUORV_EVENT_CONSOLE,            /* value: 0 log, 1 warning, 2 error; text: message (cut to
-                                     64 KiB), from every frame; at most 256 messages come every
-                                     16 ms, and beyond 4096 waiting in the page the newer ones are
-                                     dropped (a line on standard error says so) */
+                                     64 KiB), from every frame; beyond 32 in 16 ms they come at
+                                     most 256 every 16 ms, and beyond 4096 waiting in the page the
+                                     newer ones are dropped (a line on standard error says so) */
   QUORV_EVENT_QUERY_CANCELED,     /* value: query; the page cancelled it, navigated, removed its
                                      frame or lost its renderer */
   QUORV_EVENT_SCRIPT_RESULT,      /* value: script id, text: JSON of the completion value */
