@@ -454,6 +454,24 @@ TEST_F(Talk, DialogsWaitForTheHostsAnswer) {
   QUORV_AnswerDialog(1, "none open");  // nothing happens
 }
 
+// Console lines are relayed in batches once a page logs many, but a dialog holds the page: every
+// line logged before it arrives before it.
+TEST_F(Talk, LinesLoggedBeforeADialogArriveBeforeIt) {
+  StartPage("<p>lines</p>");
+  events_.clear();
+  QUORV_EvaluateScript("for (let i = 0; i < 300; ++i) console.log('line ' + i); alert('after')");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_DIALOG));
+  PumpFor(std::chrono::milliseconds(100));
+  std::vector<std::string> before_dialog;
+  for (const Event& event : events_) {
+    if (event.type == QUORV_EVENT_DIALOG) break;
+    if (event.type == QUORV_EVENT_CONSOLE) before_dialog.push_back(event.text);
+  }
+  ASSERT_EQ(before_dialog.size(), 300u);
+  EXPECT_EQ(before_dialog.back(), "line 299");
+  QUORV_AnswerDialog(1, nullptr);
+}
+
 TEST_F(Talk, NavigationClosesAnOpenDialog) {
   StartPage("<p>dialog</p>");
   QUORV_EvaluateScript("alert('stuck?')");
