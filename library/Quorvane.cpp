@@ -38,13 +38,15 @@ class GLRenderHandler : public CefRenderHandler {
   void OnPaint(CefRefPtr<CefBrowser>, cef_paint_element_type_t, const RectList&,
                const void* buffer, int width, int height) override {
     PrintLine("OnPaint");
+    // Without a paint callback (a host that takes the frame callback instead) nothing is converted.
+    if (!paint_) return;
     // The engine's buffer is read-only and may be retained between paints, so the host gets
     // a converted copy in a buffer that lives from frame to frame.
     const std::size_t pixels =
         width > 0 && height > 0 ? std::size_t(width) * std::size_t(height) : 0;
     quorvane::FitFrameBuffer(rgba_, pixels * 4);
     quorvane::ConvertBgraToRgba(static_cast<const std::uint8_t*>(buffer), rgba_.data(), pixels);
-    if (paint_) paint_(pixels ? rgba_.data() : buffer);
+    paint_(pixels ? rgba_.data() : buffer);
   }
 
  private:

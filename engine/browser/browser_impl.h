@@ -10,6 +10,8 @@
 #include "page_handlers.h"
 #include "page_input.h"
 #include "query_router.h"
+#include "renderer_messages.h"
+#include "renderer_sends.h"
 #include "script_runner.h"
 #include "select_popup.h"
 
@@ -47,17 +49,29 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   PageEvents* events() { return view_ && !muted_ ? events_.get() : nullptr; }
   QueryRouter* queries() { return view_ && !muted_ ? queries_.get() : nullptr; }
   ScriptRunner* scripts() { return view_ && !muted_ ? scripts_.get() : nullptr; }
-  // Hands what the page did to the host's handlers; see PageCalls::Deliver.
+  // Sends the messages to the renderer written meanwhile, then hands what the page did to the
+  // host's handlers, the renderer's messages read meanwhile first; see PageCalls::Deliver.
   template <class Stopped>
   void DeliverPageCalls(Stopped stopped) {
-    if (!muted_) calls_.Deliver([&] { return muted_ || stopped(); });
+    if (muted_ || !view_) return;
+    sends_->SendWritten();
+    messages_->HandOnRead();
+    calls_.Deliver([&] { return muted_ || stopped(); });
   }
 
  private:
   void OnFrame(const void* pixels, int width, int height) override;
-  void OnUserMessage(WebKitUserMessage* message) override;
+  void OnUserMessage(WebKitUserMessage* message, MessageFiles files) override;
+  // A message from the renderer in its turn: the engine hears queries and notices, and the
+  // client receives every message too.
+  void OnRendererMessage(CefRefPtr<CefProcessMessage> message);
+  // The page went: its queries end, and its messages still on their way with them.
+  void PageGone();
   void OnRendererGone(WebKitWebProcessTerminationReason reason) override;
   void Load(const std::string& uri);
+  // Encodes `values` as a message named `name` and sends it to the page's renderer.
+  void SendValues(const char* name, const std::vector<MessageValue>& values);
+  void Send(const char* name, GVariant* parameters, GUnixFDList* files);
   // Asks the client's render handler; an empty rectangle when there is none.
   CefRect QueryViewRect();
   // The render handler frames go to: null once the browser is muted or closed.
@@ -68,6 +82,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   std::unique_ptr<OffscreenView> view_;
   PageCalls calls_;
   std::unique_ptr<QueryRouter> queries_;
+  std::unique_ptr<RendererMessages> messages_;
+  std::unique_ptr<RendererSends> sends_;
   std::unique_ptr<PageEvents> events_;
   std::unique_ptr<ScriptRunner> scripts_;
   std::unique_ptr<NewWindows> windows_;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string& text) {
+void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view text) {
   BrowserImpl* browser = Engine::RunningBrowser();
   QueryRouter* queries = browser ? browser->queries() : nullptr;
   if (!queries) return;

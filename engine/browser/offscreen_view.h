@@ -1,6 +1,7 @@
 // One off-screen web view on WPE: pages in, whole frames out as shared memory.
 #pragma once
 
+#include <wayland-server-core.h>
 #include <wpe/webkit.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine_timeout.h"
 #include "frame_pacer.h"
 #include "gobject_ptr.h"
+#include "message_codec.h"
 #include "restart_policy.h"
 #include "view_input.h"
 
@@ -26,8 +28,8 @@ class OffscreenView {
     // A frame of exactly the size last set, in device pixels: width × height pixels, blue,
     // green, red, alpha, rows packed, colour premultiplied. Valid only during the call.
     virtual void OnFrame(const void* pixels, int width, int height) = 0;
-    // A message from page-side code; the view does not keep it.
-    virtual void OnUserMessage(WebKitUserMessage* message) = 0;
+    // A message from page-side code, with the descriptors it carries; the view keeps neither.
+    virtual void OnUserMessage(WebKitUserMessage* message, MessageFiles files) = 0;
     // The page's renderer ended; the view loads the page again unless it gave up on it.
     virtual void OnRendererGone(WebKitWebProcessTerminationReason reason) = 0;
 
@@ -89,8 +91,14 @@ class OffscreenView {
   Size BackendSize() const;
   // Delivers the kept frame on the next turn when it still has the frames' size.
   void RedeliverIfUnchanged();
-  // Keeps a copy of the frame when it has the size last set; true when it did.
-  bool TakeFrame(wpe_fdo_shm_exported_buffer* buffer);
+  // Keeps the buffer, in place of the one kept before, when it holds a frame of the size last set;
+  // true when it did. A buffer not kept is the caller's to release.
+  bool KeepFrame(wpe_fdo_shm_exported_buffer* buffer);
+  // Gives the kept buffer back to the web process.
+  void ReleaseKeptFrame();
+  // Lets go of the kept buffer without giving it back.
+  void ForgetKeptFrame();
+  static void KeptFrameDestroyed(wl_listener* listener, void*);
   // Hands the kept frame to the delegate when it has the size last set.
   void DeliverKeptFrame();
   // True when the renderer does not respond after it has shown a page.
@@ -120,10 +128,19 @@ class OffscreenView {
   std::unique_ptr<ViewInput> input_;
   FramePacer pacer_;
 
-  // The last frame taken, packed, and its size: handed out again when asked for the same size.
-  std::vector<std::uint8_t> frame_;
-  int frame_width_ = 0;
-  int frame_height_ = 0;
+  // The last frame taken stays with the view, unreleased, as a compositor keeps the buffer it
+  // shows: it is read in place when delivered and again when asked for the same size, with no
+  // copy. The web process draws into its other buffers meanwhile. A web process may destroy its
+  // buffer at any time; the listener then forgets it.
+  struct KeptFrame {
+    wl_listener destroyed;
+    wpe_fdo_shm_exported_buffer* buffer = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  KeptFrame kept_;
+  // Frames whose rows have gaps or carry no alpha are packed here before delivery.
+  std::vector<std::uint8_t> packed_;
   EngineTimeout redeliver_;
   bool reported_bad_frame_ = false;
 

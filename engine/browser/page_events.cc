@@ -1,13 +1,28 @@
 #include "page_events.h"
 
+#include <cstring>
 #include <memory>
 
+#include "console_batch.h"
 #include "gobject_ptr.h"
 #include "load_failure.h"
+#include "log.h"
 #include "page_notices.h"
 #include "page_scripts.h"
 
 namespace engine {
+namespace {
+
+// The first `limit` bytes of a UTF-8 text at most, cut on a character boundary.
+std::string Cut(const char* text, std::size_t size, std::size_t limit) {
+  if (!text) return {};
+  if (size <= limit) return std::string(text, size);
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text, end);
+}
+
+}  // namespace
 
 PageEvents::PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks)
     : web_view_(web_view), calls_(calls), hooks_(std::move(hooks)) {
@@ -162,7 +177,8 @@ gboolean PageEvents::ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gp
       break;
   }
   const gchar* message = webkit_script_dialog_get_message(dialog);
-  self->Add(PageEventType::kDialog, kind, message ? message : "");
+  self->Add(PageEventType::kDialog, kind,
+            Cut(message, message ? std::strlen(message) : 0, kMaxDialogBytes));
   return TRUE;
 }
 
@@ -206,28 +222,30 @@ void PageEvents::OnRendererMessage(const std::string& name, CefListValue& argume
   }
 }
 
-// Whatever the page posts is checked: a level of 0 to 2 and a text, cut on a character boundary.
+// The relay world's post: the batch is read in one conversion, and its lines become events.
 void PageEvents::ConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                 gpointer data) {
-  JSCValue* value = webkit_javascript_result_get_js_value(message);
-  if (!jsc_value_is_array(value)) return;
-  GObjectPtr<JSCValue> level(jsc_value_object_get_property_at_index(value, 0));
-  GObjectPtr<JSCValue> text(jsc_value_object_get_property_at_index(value, 1));
-  if (!jsc_value_is_number(level.get()) || !jsc_value_is_string(text.get())) return;
-  const double number = jsc_value_to_double(level.get());
-  if (number != 0 && number != 1 && number != 2) return;
-  GBytes* bytes = jsc_value_to_string_as_bytes(text.get());
+  auto* self = static_cast<PageEvents*>(data);
+  JSCValue* post = webkit_javascript_result_get_js_value(message);
+  if (!jsc_value_is_array(post)) return;
+  GObjectPtr<JSCValue> batch(jsc_value_object_get_property_at_index(post, 0));
+  GObjectPtr<JSCValue> dropped(jsc_value_object_get_property_at_index(post, 1));
+  const bool dropping =
+      jsc_value_is_number(dropped.get()) && jsc_value_to_double(dropped.get()) > 0;
+  if (dropping && !self->console_dropping_) {
+    Log("the page logs faster than its console can be relayed; dropping some lines");
+  }
+  self->console_dropping_ = dropping;
+  GBytes* bytes = jsc_value_is_string(batch.get()) ? jsc_value_to_string_as_bytes(batch.get())
+                                                   : nullptr;
   if (!bytes) return;
   gsize size = 0;
-  const auto* data_bytes = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string line(data_bytes ? data_bytes : "", size);
-  g_bytes_unref(bytes);
-  if (line.size() > kMaxConsoleBytes) {
-    std::size_t end = kMaxConsoleBytes;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-    line.resize(end);
+  const auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  for (ConsoleLine& line : ParseConsoleBatch(std::string_view(text ? text : "", size),
+                                             kMaxConsoleBytes)) {
+    self->Add(PageEventType::kConsole, line.level, std::move(line.text));
   }
-  static_cast<PageEvents*>(data)->Add(PageEventType::kConsole, std::int64_t(number), std::move(line));
+  g_bytes_unref(bytes);
 }
 
 }  // namespace engine

@@ -73,6 +73,7 @@ class PageEvents {
   bool holding_uri_ = false;
   std::string reported_uri_;
   std::string cursor_ = "default";
+  bool console_dropping_ = false;  // the relay world's last post told of dropped lines
   WebKitScriptDialog* dialog_ = nullptr;  // the open dialog, referenced
 };
 

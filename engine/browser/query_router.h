@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cef_process_message.h"
+#include "message_codec.h"
 #include "page_handlers.h"
 
 namespace engine {
@@ -25,12 +26,13 @@ class QueryRouter {
   static constexpr char kTooLargeMessage[] = "Response too large";
 
   // `send` carries a message to the renderer; new queries and cancellations go to `calls`.
-  QueryRouter(std::function<void(CefRefPtr<CefProcessMessage>)> send, PageCalls& calls);
+  using Send = std::function<void(const char* name, const std::vector<MessageValue>& values)>;
+  QueryRouter(Send send, PageCalls& calls);
 
   // A message from the renderer: true when it was the bridge's.
   bool OnMessage(CefProcessMessage& message);
   // The host's answer; see AnswerPageQuery.
-  void Answer(std::int64_t id, bool success, int code, const std::string& text);
+  void Answer(std::int64_t id, bool success, int code, std::string_view text);
   // The page went (navigation, renderer gone): every pending query ends, each with an event.
   void CancelAll();
 
@@ -43,9 +45,9 @@ class QueryRouter {
 
   void NewQuery(CefListValue& arguments);
   void PageCancelled(int context_id, int request_id);
-  void Reply(int context_id, int request_id, bool success, int code, const std::string& text);
+  void Reply(int context_id, int request_id, bool success, int code, std::string_view text);
 
-  const std::function<void(CefRefPtr<CefProcessMessage>)> send_;
+  const Send send_;
   PageCalls& calls_;
   std::map<std::int64_t, Pending> pending_;  // by id
 };

@@ -1,5 +1,7 @@
 #include "script_runner.h"
 
+#include <fcntl.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +96,7 @@ void ScriptRunner::Replied(GObject* web_view, GAsyncResult* result, gpointer dat
     if (self->pending_.erase(sent->id)) {
       self->Check(sent->id, reply.get());
     } else {
-      CloseAttachedDescriptors(webkit_user_message_get_fd_list(reply.get()));
+      const MessageFiles unread(webkit_user_message_get_fd_list(reply.get()));
     }
     return;
   }
@@ -110,15 +112,13 @@ void ScriptRunner::Replied(GObject* web_view, GAsyncResult* result, gpointer dat
 // follows in a later pump.
 void ScriptRunner::Check(std::int64_t id, WebKitUserMessage* reply) {
   GVariant* parameters = webkit_user_message_get_parameters(reply);
-  GUnixFDList* descriptors = webkit_user_message_get_fd_list(reply);
+  const MessageFiles files(webkit_user_message_get_fd_list(reply));
   auto* check = new Checked{id, PageEventType::kScriptError, kMalformed, false, -1};
   if (g_strcmp0(webkit_user_message_get_name(reply), kScriptOutcome) == 0 && parameters &&
-      g_variant_is_of_type(parameters, G_VARIANT_TYPE_BOOLEAN) && descriptors &&
-      g_unix_fd_list_get_length(descriptors) == 1) {
+      g_variant_is_of_type(parameters, G_VARIANT_TYPE_BOOLEAN) && files.size() == 1) {
     check->ok = g_variant_get_boolean(parameters);
-    check->descriptor = g_unix_fd_list_get(descriptors, 0, nullptr);
+    check->descriptor = fcntl(files.at(0), F_DUPFD_CLOEXEC, 0);
   }
-  CloseAttachedDescriptors(descriptors);
   GTask* task = g_task_new(nullptr, listening_.get(), &ScriptRunner::Deliver, this);
   g_task_set_task_data(task, check, [](gpointer data) {
     auto* done = static_cast<Checked*>(data);

@@ -69,7 +69,7 @@ class SelectPopup : public OffscreenView::Delegate {
 
   // OffscreenView::Delegate, for the popup's view.
   void OnFrame(const void* pixels, int width, int height) override;
-  void OnUserMessage(WebKitUserMessage*) override {}
+  void OnUserMessage(WebKitUserMessage*, MessageFiles) override {}
   void OnRendererGone(WebKitWebProcessTerminationReason) override {}
 
   void Show(WebKitOptionMenu* menu, const ViewRect& element);

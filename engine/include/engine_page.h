@@ -8,14 +8,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 // A query of page script. Ids are unique for the life of the process and count from 1.
 struct PageQuery {
   std::int64_t id;
-  std::string request;  // untrusted text from the page, valid UTF-8; may hold NUL
+  // Untrusted text from the page, valid UTF-8; may hold NUL. Shared, never copied: it may be
+  // megabytes.
+  std::shared_ptr<const std::string> request;
   bool persistent;
 };
 
@@ -25,8 +29,8 @@ void SetPageQueryHandler(std::function<void(const PageQuery&)> handler);
 // Answers a pending query: success with `text`, or failure with `code` and `text`. A success
 // keeps a persistent query pending; anything else ends it. Nothing happens for an id that is not
 // pending. A text over the bound of a process message ends the query with failure 413,
-// "Response too large".
-void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string& text);
+// "Response too large". Malformed UTF-8 reaches the page as U+FFFD.
+void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view text);
 
 // What the page did. The numbers are libQuorvane's QUORV_EVENT_* values.
 enum class PageEventType : std::int32_t {

@@ -99,7 +99,7 @@ void RenderProcess::WindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page,
 gboolean RenderProcess::UserMessageReceived(WebKitWebPage* page, WebKitUserMessage* user_message,
                                             gpointer) {
   RenderProcess* self = Get();
-  CloseAttachedDescriptors(webkit_user_message_get_fd_list(user_message));
+  const MessageFiles files(webkit_user_message_get_fd_list(user_message));
   if (g_strcmp0(webkit_user_message_get_name(user_message), kRunScript) == 0) {
     self->scripts_.Run(page, user_message);
     return TRUE;
@@ -108,7 +108,7 @@ gboolean RenderProcess::UserMessageReceived(WebKitWebPage* page, WebKitUserMessa
   std::string error;
   CefRefPtr<CefProcessMessage> message =
       DecodeMessage(webkit_user_message_get_name(user_message),
-                    webkit_user_message_get_parameters(user_message), error);
+                    webkit_user_message_get_parameters(user_message), files, error);
   if (!message) {
     Log("process message from the browser dropped: %s", error.c_str());
     return FALSE;

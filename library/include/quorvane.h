@@ -108,7 +108,9 @@ QUORV_EXPORT void QUORV_SetFocus(int32_t focused);
  * never arrives here; one over 16 MiB fails at once with 413, "Request too large". At most 1024
  * queries are pending at once (a cancelled one counts until its QUORV_EVENT_QUERY_CANCELED was
  * delivered): a page's next one fails at once with 429, "Too many pending queries". Without a
- * callback, queries stay pending. */
+ * callback, queries stay pending. Beyond 1 MiB of requests in one update, a request of 64 KiB or
+ * more is read off this thread and arrives in a later QUORV_Update; queries arrive in the order
+ * the page sent them. */
 typedef void (*QUORV_QueryCallback)(int64_t query, const char* request, int32_t persistent,
                                     void* user);
 QUORV_EXPORT void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user);
@@ -128,19 +130,22 @@ enum {
                                      message (a load given up for another is not reported) */
   QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included); while a load is under way,
                                      only the address it ends on */
-  QUORV_EVENT_TITLE_CHANGED,      /* text: title */
+  QUORV_EVENT_TITLE_CHANGED,      /* text: title, at most 1000 characters (a longer one is cut in
+                                     the page itself, before it leaves it) */
   QUORV_EVENT_FOCUS_EDITABLE,     /* value 1 or 0: focus moved to or from an element that takes
                                      text; open the host's text input on 1 */
   QUORV_EVENT_CURSOR,             /* text: "default", "pointer" or "text", from what lies under
                                      the pointer (links, editable text); no other cursors */
   QUORV_EVENT_CONSOLE,            /* value: 0 log, 1 warning, 2 error; text: message (cut to
-                                     64 KiB), from every frame */
+                                     64 KiB), from every frame; beyond 32 in 16 ms they come at
+                                     most 256 every 16 ms, and beyond 4096 waiting in the page the
+                                     newer ones are dropped (a line on standard error says so) */
   QUORV_EVENT_QUERY_CANCELED,     /* value: query; the page cancelled it, navigated, removed its
                                      frame or lost its renderer */
   QUORV_EVENT_SCRIPT_RESULT,      /* value: script id, text: JSON of the completion value */
   QUORV_EVENT_SCRIPT_ERROR,       /* value: script id, text: message */
   QUORV_EVENT_DIALOG,             /* value: 1 alert, 2 confirm (a page's question before it
-                                     unloads too), 3 prompt; text: message */
+                                     unloads too), 3 prompt; text: message (cut to 64 KiB) */
   QUORV_EVENT_NEW_WINDOW,         /* value: 1 followed (the view loads the URL), 0 not; text:
                                      URL the page asked a new window for (see below) */
   QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the

@@ -489,9 +489,9 @@ TEST_F(Frames, FrameBuffersGiveMemoryBackWhenTheViewShrinks) {
   const std::size_t before = frames_.size();
   QUORV_SetViewport(64, 64);
   EXPECT_TRUE(SettleAfter(before));
-  // Three frames of 61 MiB each (the engine's copy, the paint conversion's and the frame
-  // callback's) were held at the large size.
-  EXPECT_LT(ResidentMib(), big - 150) << "from " << big << " MiB";
+  // Two frames of 61 MiB each were held at the large size: the frame callback's conversion and
+  // the web process's buffer, which the engine reads in place and keeps until the next frame.
+  EXPECT_LT(ResidentMib(), big - 100) << "from " << big << " MiB";
   QUORV_Shutdown();
 }
 

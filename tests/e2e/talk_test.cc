@@ -215,6 +215,76 @@ TEST_F(Talk, LargeAndHostileRequests) {
   EXPECT_EQ(queries_.size(), 1u);
 }
 
+// Megabytes travel beside the messages that name them and are read off the host's thread: a
+// 16 MiB request reaches the host whole, a 16 MiB answer reaches the page whole, and the queries
+// around it keep their order.
+TEST_F(Talk, HugeRequestsAndAnswersCrossWholeInOrder) {
+  // 32 bytes of UTF-8 each, with a two- and a four-byte character: 16 MiB in 524288 of them.
+  const std::string request_unit = "abcdefghijklmnopqrstuvwxyz\xC3\xA9\xF0\x9F\x98\x80";
+  const std::string answer_unit = "ZYXWVUTSRQPONMLKJIHGFEDCBA\xC3\xA9\xF0\x9F\x98\x80";
+  std::string request, answer;
+  for (int i = 0; i < 524288; ++i) {
+    request += request_unit;
+    answer += answer_unit;
+  }
+  ASSERT_EQ(request.size(), std::size_t(16 * 1024 * 1024));
+  StartPage(std::string("<meta charset='utf-8'>") + kAsker +
+            "<script>const count = 524288;"
+            "const request = 'abcdefghijklmnopqrstuvwxyz\\u00e9\\u{1F600}'.repeat(count);"
+            "const answer = 'ZYXWVUTSRQPONMLKJIHGFEDCBA\\u00e9\\u{1F600}'.repeat(count);"
+            "function askLarge() {"
+            "  ask('before');"
+            "  cefQuery({request, onSuccess: r => console.log(r === answer ? 'whole' : 'broken')});"
+            "  ask('after');"
+            "}</script>");
+  QUORV_EvaluateScript("askLarge()");
+  ASSERT_TRUE(WaitForQueries(3));
+  EXPECT_EQ(queries_[0].request, "before");
+  EXPECT_TRUE(queries_[1].request == request) << queries_[1].request.size() << " bytes";
+  EXPECT_EQ(queries_[2].request, "after");
+  QUORV_QuerySuccess(queries_[1].id, answer.c_str());
+  EXPECT_TRUE(WaitForConsole("whole"));
+  EXPECT_EQ(Console(), std::vector<std::string>{"whole"});
+}
+
+// The console's relay lives in a script world of the engine's own, where page script cannot post
+// megabytes to it; what the page logs arrives cut to 64 KiB, a lone surrogate as U+FFFD.
+TEST_F(Talk, PageScriptCannotReachTheConsoleRelay) {
+  StartPage("<meta charset='utf-8'><p>console</p>");
+  const int64_t id = QUORV_EvaluateScript(
+      "typeof (window.webkit && webkit.messageHandlers && webkit.messageHandlers.quorvaneConsole)");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_SCRIPT_RESULT, id));
+  EXPECT_EQ(FindEvent(QUORV_EVENT_SCRIPT_RESULT, id)->text, "\"undefined\"");
+  QUORV_EvaluateScript("console.log('\\uD800 ' + 'x'.repeat(100000))");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_CONSOLE));
+  const std::string& line = FindEvent(QUORV_EVENT_CONSOLE)->text;
+  EXPECT_EQ(line.size(), std::size_t(64 * 1024));
+  EXPECT_EQ(line.substr(0, 5), "\xEF\xBF\xBD x");
+}
+
+// A title and a dialog's text a page makes long arrive cut: the title to the 1000 characters
+// WebKit hands on, cut in the page before it leaves it (so page script reads it cut as well), a
+// dialog's text to 64 KiB.
+TEST_F(Talk, LongTitlesAndDialogTextsArriveCut) {
+  StartPage("<meta charset='utf-8'><title>short</title>");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_TITLE_CHANGED));
+  events_.clear();
+  QUORV_EvaluateScript("document.title = '\\u00e9'.repeat(5000)");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_TITLE_CHANGED));
+  std::string cut;
+  for (int i = 0; i < 1000; ++i) cut += "\xC3\xA9";
+  const std::string& title = FindEvent(QUORV_EVENT_TITLE_CHANGED)->text;
+  EXPECT_TRUE(title == cut) << title.size() << " bytes";
+  const int64_t id = QUORV_EvaluateScript("document.title.length");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_SCRIPT_RESULT, id));
+  EXPECT_EQ(FindEvent(QUORV_EVENT_SCRIPT_RESULT, id)->text, "1000");
+  QUORV_EvaluateScript("alert('y'.repeat(100000))");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_DIALOG));
+  const std::string& text = FindEvent(QUORV_EVENT_DIALOG)->text;
+  EXPECT_TRUE(text == std::string(64 * 1024, 'y')) << text.size() << " bytes";
+  QUORV_AnswerDialog(1, nullptr);
+}
+
 TEST_F(Talk, WithoutACallbackQueriesStayPending) {
   QUORV_SetQueryCallback(nullptr, nullptr);
   StartPage(kAsker);
@@ -535,6 +605,24 @@ TEST_F(Talk, DialogsWaitForTheHostsAnswer) {
     EXPECT_TRUE(WaitForConsole(c.logged));
   }
   QUORV_AnswerDialog(1, "none open");  // nothing happens
+}
+
+// Console lines are relayed in batches once a page logs many, but a dialog holds the page: every
+// line logged before it arrives before it.
+TEST_F(Talk, LinesLoggedBeforeADialogArriveBeforeIt) {
+  StartPage("<p>lines</p>");
+  events_.clear();
+  QUORV_EvaluateScript("for (let i = 0; i < 300; ++i) console.log('line ' + i); alert('after')");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_DIALOG));
+  PumpFor(std::chrono::milliseconds(100));
+  std::vector<std::string> before_dialog;
+  for (const Event& event : events_) {
+    if (event.type == QUORV_EVENT_DIALOG) break;
+    if (event.type == QUORV_EVENT_CONSOLE) before_dialog.push_back(event.text);
+  }
+  ASSERT_EQ(before_dialog.size(), 300u);
+  EXPECT_EQ(before_dialog.back(), "line 299");
+  QUORV_AnswerDialog(1, nullptr);
 }
 
 TEST_F(Talk, NavigationClosesAnOpenDialog) {

@@ -107,7 +107,7 @@ TEST_F(PageCallsTest, OnlyTheNewestStateWaitsBetweenEventsThatAlwaysWait) {
 TEST_F(PageCallsTest, CancellationsWaitingAreCounted) {
   Add(PageEventType::kQueryCanceled, 1);
   Add(PageEventType::kQueryCanceled, 2);
-  calls_.Add(PageQuery{3, "q", false});
+  calls_.Add(PageQuery{3, std::make_shared<const std::string>("q"), false});
   EXPECT_EQ(calls_.CancellationsWaiting(), 2u);
   Deliver();
   EXPECT_EQ(calls_.CancellationsWaiting(), 0u);
