@@ -1,12 +1,12 @@
 // libQuorvane: one off-screen browser driven from the host's own loop.
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "cef_app.h"
 #include "cef_browser.h"
 #include "cef_client.h"
 #include "cef_render_handler.h"
+#include "diagnostic_lines.h"
 #include "engine_thread.h"
 #include "pixel_convert.h"
 #include "quorvane.h"
@@ -15,12 +15,8 @@ namespace {
 
 using PaintCallback = QUORV_PaintCallback;
 
-// One diagnostic line, flushed so that lines keep their order when stdout is a pipe.
-void PrintLine(const char* line) {
-  std::fputs(line, stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+// One diagnostic line on standard output, unless it cannot be written at once.
+void PrintLine(const char* line) { quorvane::StandardOutputLines().Write(line); }
 
 class GLRenderHandler : public CefRenderHandler {
  public:
@@ -42,13 +38,15 @@ class GLRenderHandler : public CefRenderHandler {
   void OnPaint(CefRefPtr<CefBrowser>, cef_paint_element_type_t, const RectList&,
                const void* buffer, int width, int height) override {
     PrintLine("OnPaint");
+    // Without a paint callback (a host that takes the frame callback instead) nothing is converted.
+    if (!paint_) return;
     // The engine's buffer is read-only and may be retained between paints, so the host gets
     // a converted copy in a buffer that lives from frame to frame.
     const std::size_t pixels =
         width > 0 && height > 0 ? std::size_t(width) * std::size_t(height) : 0;
     quorvane::FitFrameBuffer(rgba_, pixels * 4);
     quorvane::ConvertBgraToRgba(static_cast<const std::uint8_t*>(buffer), rgba_.data(), pixels);
-    if (paint_) paint_(pixels ? rgba_.data() : buffer);
+    paint_(pixels ? rgba_.data() : buffer);
   }
 
  private:
@@ -94,7 +92,8 @@ int32_t QUORV_Initialize(const char* url, QUORV_PaintCallback paint, int32_t wid
   CefMainArgs args;
   CefSettings settings;
   settings.windowless_rendering_enabled = 1;
-  CefInitialize(args, settings, nullptr, nullptr);
+  // The engine says on standard error why it cannot start.
+  if (!CefInitialize(args, settings, nullptr, nullptr)) return 0;
 
   client = new GLClient(paint, width, height);
 
@@ -113,6 +112,7 @@ void QUORV_Shutdown() {
   client = nullptr;
   browser = nullptr;
   CefShutdown();
+  quorvane::StandardOutputLines().ReportDropped();
 }
 
 void QUORV_Update() {

@@ -1,6 +1,7 @@
 // Host and page talk: answering page queries, hearing page events, running script in the page and
 // answering its dialogs.
 #include <string>
+#include <string_view>
 
 #include "engine_page.h"
 #include "engine_thread.h"
@@ -11,11 +12,14 @@ namespace {
 static_assert(QUORV_EVENT_LOAD_STARTED == int(engine::PageEventType::kLoadStarted) &&
                   QUORV_EVENT_RENDERER_GONE == int(engine::PageEventType::kRendererGone),
               "the event numbers are the engine's");
+static_assert(QUORV_LOAD_FAILED_NAME == int(engine::LoadFailure::kNameNotResolved) &&
+                  QUORV_LOAD_FAILED_OTHER == int(engine::LoadFailure::kOther),
+              "the load failure kinds are the engine's");
 
 constexpr int32_t kNulCode = 400;
 constexpr char kNulMessage[] = "Request contains a NUL character";
 
-std::string Text(const char* text) { return text ? text : ""; }
+std::string_view Text(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
@@ -27,11 +31,11 @@ void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user) {
   }
   engine::SetPageQueryHandler([callback, user](const engine::PageQuery& query) {
     // A C string ends at the first NUL: such a request could only reach the host cut short.
-    if (query.request.find('\0') != std::string::npos) {
+    if (query.request->find('\0') != std::string::npos) {
       engine::AnswerPageQuery(query.id, false, kNulCode, kNulMessage);
       return;
     }
-    callback(query.id, query.request.c_str(), query.persistent ? 1 : 0, user);
+    callback(query.id, query.request->c_str(), query.persistent ? 1 : 0, user);
   });
 }
 
@@ -63,5 +67,5 @@ int64_t QUORV_EvaluateScript(const char* script) {
 
 void QUORV_AnswerDialog(int32_t accept, const char* text) {
   if (!engine::OnEngineThread("QUORV_AnswerDialog")) return;
-  engine::AnswerScriptDialog(accept != 0, Text(text));
+  engine::AnswerScriptDialog(accept != 0, std::string(Text(text)));
 }

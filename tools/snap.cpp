@@ -79,7 +79,11 @@ int main(int argc, char** argv) {
   }
 
   frame_bytes = std::size_t(options.width) * std::size_t(options.height) * 4;
-  quorvane.Initialize(PageAddress(options.url).c_str(), &OnPaint, options.width, options.height);
+  if (quorvane.Initialize(PageAddress(options.url).c_str(), &OnPaint, options.width,
+                          options.height) == 0) {
+    std::fprintf(stderr, "quorvane-snap: libQuorvane did not start\n");
+    return 1;
+  }
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();

@@ -31,7 +31,16 @@ class UniqueFd {
   int fd_;
 };
 
-const char* KindName(ClientKind kind) { return kind == ClientKind::kBare ? "bare" : "library"; }
+const char* KindName(ClientKind kind) {
+  switch (kind) {
+    case ClientKind::kBare:
+      return "bare";
+    case ClientKind::kLibrary:
+      return "library";
+    default:
+      return "frames";
+  }
+}
 
 // Runs in the forked child: wires the descriptors and the library's rate, then becomes the child.
 [[noreturn]] void ExecChild(const RunRequest& request, int result_fd) {
@@ -42,7 +51,7 @@ const char* KindName(ClientKind kind) { return kind == ClientKind::kBare ? "bare
                              : dup2(result_fd, kResultFd) < 0) {
     _exit(127);
   }
-  if (request.kind == ClientKind::kLibrary && request.view.frame_rate != kLibraryDefaultFrameRate) {
+  if (request.kind != ClientKind::kBare && request.view.frame_rate != kLibraryDefaultFrameRate) {
     setenv("QUORVANE_FRAME_RATE", std::to_string(request.view.frame_rate).c_str(), 1);
   } else {
     unsetenv("QUORVANE_FRAME_RATE");
@@ -99,8 +108,10 @@ std::optional<Measurement> RunInChild(const RunRequest& request) {
 }
 
 int ChildMain(const std::vector<std::string>& args) {
-  // args: bare|library WIDTHxHEIGHT RATE SECONDS HOST_HZ URL
-  if (args.size() != 6 || (args[0] != "bare" && args[0] != "library")) return 2;
+  // args: bare|library|frames WIDTHxHEIGHT RATE SECONDS HOST_HZ URL
+  if (args.size() != 6 || (args[0] != "bare" && args[0] != "library" && args[0] != "frames")) {
+    return 2;
+  }
   ViewConfig view;
   if (std::sscanf(args[1].c_str(), "%dx%d", &view.width, &view.height) != 2) return 2;
   view.frame_rate = std::atoi(args[2].c_str());
@@ -108,7 +119,9 @@ int ChildMain(const std::vector<std::string>& args) {
   const int host_hz = std::atoi(args[4].c_str());
   if (host_hz < 1) return 2;
   view.url = args[5];
-  const StartFunction start = args[0] == "library" ? &StartLibraryClient : &StartBareClient;
+  const StartFunction start = args[0] == "library"  ? &StartLibraryClient
+                             : args[0] == "frames" ? &StartFrameCallbackClient
+                                                   : &StartBareClient;
 
   Measurement result;
   try {

@@ -9,7 +9,7 @@
 
 namespace bench {
 
-enum class ClientKind { kBare, kLibrary };
+enum class ClientKind { kBare, kLibrary, kFrameCallback };
 
 struct RunRequest {
   ClientKind kind = ClientKind::kBare;

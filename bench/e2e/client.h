@@ -32,5 +32,7 @@ std::unique_ptr<Client> StartBareClient(const ViewConfig& config, FrameCounter& 
 // The same page through libQuorvane's five functions. Its frame rate is the library's own
 // setting (QUORVANE_FRAME_RATE in the environment), not `frame_rate`.
 std::unique_ptr<Client> StartLibraryClient(const ViewConfig& config, FrameCounter& counter);
+// The same with a frame callback (QUORV_SetFrameCallback) and no paint callback.
+std::unique_ptr<Client> StartFrameCallbackClient(const ViewConfig& config, FrameCounter& counter);
 
 }  // namespace bench

@@ -46,11 +46,11 @@ struct Figures {
   }
 };
 
-bool RunBoth(int runs, double seconds, int host_hz, const ViewConfig& view, Figures& bare,
-             Figures& library) {
+bool RunBoth(int runs, double seconds, int host_hz, ClientKind library_kind,
+             const ViewConfig& view, Figures& bare, Figures& library) {
   for (int round = 0; round < runs; ++round) {
     // Alternating the clients spreads any drift in the machine's load over both.
-    for (ClientKind kind : {ClientKind::kBare, ClientKind::kLibrary}) {
+    for (ClientKind kind : {ClientKind::kBare, library_kind}) {
       const bool is_bare = kind == ClientKind::kBare;
       std::fprintf(stderr, "  %dx%d at %d/s, %s client, run %d of %d\n", view.width, view.height,
                    view.frame_rate, is_bare ? "bare" : "library", round + 1, runs);
@@ -60,6 +60,10 @@ bool RunBoth(int runs, double seconds, int host_hz, const ViewConfig& view, Figu
     }
   }
   return true;
+}
+
+ClientKind LibraryKind(const ComparisonOptions& options) {
+  return options.frame_callback ? ClientKind::kFrameCallback : ClientKind::kLibrary;
 }
 
 double Overhead(double library, double bare) { return bare > 0 ? library / bare - 1 : 0; }
@@ -112,7 +116,10 @@ void PrintFirstPaintClient(const char* client, const Figures& figures) {
 bool MeasureFirstPaint(const ComparisonOptions& options) {
   const ViewConfig view{options.page, kSizes[0][0], kSizes[0][1], kLibraryDefaultFrameRate};
   Figures bare, library;
-  if (!RunBoth(options.first_paint_runs, 0, options.host_hz, view, bare, library)) return false;
+  if (!RunBoth(options.first_paint_runs, 0, options.host_hz, LibraryKind(options), view, bare,
+               library)) {
+    return false;
+  }
   std::printf("first paint alone, %dx%d, %d starts of each client, alternating:\n", view.width,
               view.height, options.first_paint_runs);
   PrintFirstPaintClient("bare", bare);
@@ -142,8 +149,11 @@ int RunComparison(const ComparisonOptions& options) {
               "settling; median of %d run(s); library runs with stdout to /dev/null.\n"
               "CPU: user+system of the host and all its descendants (/proc/<pid>/stat);\n"
               "host part: the host process alone, where the layer runs.\n"
+              "library host: %s.\n"
               "load average before: %.2f\n\n",
               options.host_hz, options.page.c_str(), options.seconds, options.repeat,
+              options.frame_callback ? "a frame callback and no paint callback"
+                                     : "the paint callback",
               LoadAverage());
   std::printf("%-10s %-11s %-8s %11s %10s %14s %12s\n", "view", "rate /s", "client",
               "first paint", "frames/s", "CPU ms/frame", "host part");
@@ -153,7 +163,8 @@ int RunComparison(const ComparisonOptions& options) {
     for (int rate : kRates) {
       const ViewConfig view{options.page, size[0], size[1], rate};
       Figures bare, library;
-      if (!RunBoth(options.repeat, options.seconds, options.host_hz, view, bare, library)) {
+      if (!RunBoth(options.repeat, options.seconds, options.host_hz, LibraryKind(options), view,
+                   bare, library)) {
         std::fprintf(stderr, "a run at %dx%d, %d/s produced no figures\n", size[0], size[1], rate);
         return 1;
       }

@@ -14,6 +14,7 @@ struct ComparisonOptions {
   int repeat = 1;            // runs per client and configuration; the table shows medians
   int first_paint_runs = 9;  // extra short runs per client that only time the first paint
   int host_hz = kMaxHostHz;  // pumps per second of the host loop, 1 to kMaxHostHz
+  bool frame_callback = false;  // the library's host takes frames through the frame callback
 };
 
 // Returns 0 when every run produced figures.

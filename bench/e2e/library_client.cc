@@ -1,4 +1,5 @@
-// The page through libQuorvane, driven as a host drives it: the five functions and a callback.
+// The page through libQuorvane, driven as a host drives it: the five functions and a paint
+// callback, or a frame callback and no paint callback.
 #include "client.h"
 #include "quorvane.h"
 
@@ -12,15 +13,22 @@ void Paint(const void* rgba) {
   if (rgba) running_counter->Add();
 }
 
+void TakeFrame(const QUORV_Frame* frame, void*) {
+  if (frame->pixels) running_counter->Add();
+}
+
 class LibraryClient : public Client {
  public:
-  LibraryClient(const ViewConfig& config, FrameCounter& counter) {
+  LibraryClient(const ViewConfig& config, FrameCounter& counter, bool frame_callback) {
     running_counter = &counter;
-    QUORV_Initialize(config.url.c_str(), &Paint, config.width, config.height);
+    if (frame_callback) QUORV_SetFrameCallback(&TakeFrame, nullptr);
+    QUORV_Initialize(config.url.c_str(), frame_callback ? nullptr : &Paint, config.width,
+                     config.height);
   }
 
   ~LibraryClient() override {
     QUORV_Shutdown();
+    QUORV_SetFrameCallback(nullptr, nullptr);
     running_counter = nullptr;
   }
 
@@ -30,7 +38,11 @@ class LibraryClient : public Client {
 }  // namespace
 
 std::unique_ptr<Client> StartLibraryClient(const ViewConfig& config, FrameCounter& counter) {
-  return std::make_unique<LibraryClient>(config, counter);
+  return std::make_unique<LibraryClient>(config, counter, false);
+}
+
+std::unique_ptr<Client> StartFrameCallbackClient(const ViewConfig& config, FrameCounter& counter) {
+  return std::make_unique<LibraryClient>(config, counter, true);
 }
 
 }  // namespace bench

@@ -12,13 +12,15 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvane-bench-e2e [--seconds S] [--repeat N] [--first-paint-runs N]\n"
-               "                          [--host-hz N] [--page URL]\n"
+               "                          [--host-hz N] [--page URL] [--frame-callback]\n"
                "  --seconds  measured window of each run, default 4\n"
                "  --repeat   runs per client and configuration (medians shown), default 1\n"
                "  --first-paint-runs  extra starts per client timing only the first paint,\n"
                "             default 9, 0 for none\n"
                "  --host-hz  pumps per second of the host loop, 1 to 1000, default 1000\n"
-               "  --page     animated page that repaints the whole view, default the bundled one\n");
+               "  --page     animated page that repaints the whole view, default the bundled one\n"
+               "  --frame-callback  the library's host takes frames through the frame callback\n"
+               "             instead of the paint callback\n");
   return 2;
 }
 
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
   bench::ComparisonOptions options;
   options.page = QUORVANE_BENCH_PAGE;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--frame-callback") {
+      options.frame_callback = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return Usage();
     const std::string& value = args[++i];
     if (args[i - 1] == "--seconds") {

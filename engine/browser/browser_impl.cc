@@ -54,18 +54,32 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
   popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
   page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
   queries_ = std::make_unique<QueryRouter>(
-      [this](CefRefPtr<CefProcessMessage> reply) { SendProcessMessage(PID_RENDERER, reply); },
+      [this](const char* name, const std::vector<MessageValue>& values) {
+        if (view_ && !muted_) SendValues(name, values);
+      },
       calls_);
-  events_ = std::make_unique<PageEvents>(
-      view_->web_view(), calls_,
-      PageEvents::Hooks{[this] { queries_->CancelAll(); },
-                        [this](const std::string& uri) { Load(uri); }});
+  sends_ = std::make_unique<RendererSends>(
+      [this](const char* name, GVariant* parameters, GUnixFDList* files) {
+        Send(name, parameters, files);
+      });
+  messages_ = std::make_unique<RendererMessages>(
+      [this](CefRefPtr<CefProcessMessage> message) { OnRendererMessage(std::move(message)); });
+  events_ = std::make_unique<PageEvents>(view_->web_view(), calls_,
+                                         PageEvents::Hooks{[this] { PageGone(); }});
+  scripts_ = std::make_unique<ScriptRunner>(view_->web_view(), calls_);
+  windows_ = std::make_unique<NewWindows>(view_->web_view(), calls_,
+                                          [this](const std::string& uri) { Load(uri); });
   Load(url.ToString());
 }
 
-void BrowserImpl::Close() {
+void BrowserImpl::Close(bool end_renderer) {
+  if (view_ && end_renderer) view_->EndRendererWithView();
+  windows_.reset();
+  scripts_.reset();
   events_.reset();
+  messages_.reset();
   queries_.reset();
+  sends_.reset();
   page_input_.reset();
   popup_.reset();
   view_.reset();
@@ -84,7 +98,7 @@ void BrowserImpl::Load(const std::string& uri) {
   // A page waiting in a dialog would hold the navigation up.
   events_->CloseDialog();
   const std::string page = uri.empty() ? "about:blank" : uri;
-  events_->LoadRequested(page);
+  events_->LoadRequested();
   view_->Load(page);
 }
 
@@ -135,6 +149,13 @@ void BrowserImpl::ApplyLook() {
 void BrowserImpl::OnRendererGone(WebKitWebProcessTerminationReason reason) {
   if (muted_) return;
   events_->RendererGone(reason);
+  PageGone();
+  scripts_->RendererGone();
+  windows_->RendererGone();
+}
+
+void BrowserImpl::PageGone() {
+  messages_->DropWaiting();
   queries_->CancelAll();
 }
 
@@ -142,27 +163,42 @@ bool BrowserImpl::SendProcessMessage(cef_process_id_t target_process,
                                      CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_RENDERER || !message || !view_ || muted_) return false;
   ScopedEngineContext scope;
-  std::string name;
-  GVariant* parameters = EncodeMessage(*message, name);
-  if (!parameters) return false;
-  webkit_web_view_send_message_to_page(
-      view_->web_view(), webkit_user_message_new(name.c_str(), parameters), nullptr, nullptr, nullptr);
-  return true;
+  const std::string name = message->GetName().ToString();
+  std::string error;
+  std::vector<std::shared_ptr<const std::string>> texts;
+  const bool queued =
+      IsValidMessageName(name.c_str(), error) &&
+      sends_->Queue(name, ArgumentValues(*message->GetArgumentList(), texts), error);
+  if (!queued) Log("SendProcessMessage: not sent, %s", error.c_str());
+  return queued;
 }
 
-void BrowserImpl::OnUserMessage(WebKitUserMessage* user_message) {
+void BrowserImpl::SendValues(const char* name, const std::vector<MessageValue>& values) {
   std::string error;
-  const char* name = webkit_user_message_get_name(user_message);
-  CefRefPtr<CefProcessMessage> message =
-      DecodeMessage(name, webkit_user_message_get_parameters(user_message), error);
-  if (!message) {
-    Log("process message from the renderer dropped: %s", error.c_str());
-    return;
+  if (!sends_->Queue(name, values, error)) {
+    Log("message %s to the renderer not sent: %s", name, error.c_str());
   }
+}
+
+void BrowserImpl::Send(const char* name, GVariant* parameters, GUnixFDList* files) {
+  WebKitUserMessage* message =
+      g_unix_fd_list_get_length(files) > 0
+          ? webkit_user_message_new_with_fd_list(name, parameters, files)
+          : webkit_user_message_new(name, parameters);
+  webkit_web_view_send_message_to_page(view_->web_view(), message, nullptr, nullptr, nullptr);
+}
+
+void BrowserImpl::OnUserMessage(WebKitUserMessage* user_message, MessageFiles files) {
+  // The engine's own notices come in order with WebKit's requests, and go no further.
+  if (windows_ && windows_->OnRendererMessage(user_message)) return;
+  messages_->Receive(webkit_user_message_get_name(user_message),
+                     webkit_user_message_get_parameters(user_message), std::move(files));
+}
+
+void BrowserImpl::OnRendererMessage(CefRefPtr<CefProcessMessage> message) {
   if (!client_ || muted_) return;
-  // The engine hears the page's queries and notices; the client receives every message too.
   queries_->OnMessage(*message);
-  events_->OnRendererMessage(name, *message->GetArgumentList());
+  events_->OnRendererMessage(message->GetName().ToString(), *message->GetArgumentList());
   CefRefPtr<BrowserImpl> keep_alive(this);
   CefRefPtr<CefClient> client = client_;
   client->OnProcessMessageReceived(this, PID_RENDERER, message);

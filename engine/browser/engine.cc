@@ -6,15 +6,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "audio_receiver.h"
 #include "cef_app.h"
 #include "child_processes.h"
+#include "download_refusal.h"
 #include "engine_context.h"
 #include "engine_settings.h"
 #include "helper_location.h"
 #include "log.h"
 #include "page_audio.h"
+#include "sanitized_children.h"
 
 namespace engine {
 namespace {
@@ -111,7 +114,7 @@ bool EngineBusy() { return Running() || !Stopping().empty(); }
 
 // The web context: kept in the profile directory when there is one this process could lock,
 // ephemeral otherwise; its web processes are ended past the memory limit.
-Engine::Engine() {
+Engine::Engine(const WebProcessConfinement& confinement) {
   const EngineOptions& options = Options();
   GObjectPtr<WebKitWebsiteDataManager> data;
   const std::string& profile = options.profile_directory;
@@ -131,6 +134,7 @@ Engine::Engine() {
                                                  data.get(), "memory-pressure-settings", memory,
                                                  nullptr)));
   webkit_memory_pressure_settings_free(memory);
+  ConfineWebProcesses(context_.get(), confinement);
   if (profile_.held()) {
     const std::string cookies = profile + "/cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(
@@ -139,11 +143,14 @@ Engine::Engine() {
   }
   g_signal_connect(context_.get(), "initialize-web-extensions",
                    G_CALLBACK(&Engine::InitializeWebExtensions), nullptr);
+  RefuseDownloads(context_.get());
 }
 
+Engine::Engine(Engine& stopping)
+    : profile_(std::move(stopping.profile_)), context_(std::move(stopping.context_)) {}
+
 void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
-  const std::string directory = HelperDirectory();
-  if (directory.empty()) return;
+  const std::string& directory = FindHelperModule().directory;
   webkit_web_context_set_web_extensions_directory(context, directory.c_str());
   // The module's command line, as a child process of the engine would receive it.
   const std::string program = directory + "/" QUORVANE_HELPER_MODULE;
@@ -153,7 +160,10 @@ void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
 }
 
 Engine::~Engine() {
-  for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Close();
+  // A web context handed to the next engine keeps this engine's renderers; nothing else would
+  // end them.
+  const bool handed_over = !context_;
+  for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Close(handed_over);
 }
 
 void Engine::Mute() {
@@ -183,13 +193,35 @@ bool CefInitialize(const CefMainArgs&, const CefSettings&, CefRefPtr<CefApp>, vo
     engine::Log("CefInitialize: the engine is already running");
     return false;
   }
+  engine::PrepareChildEnvironment();
   engine::ScopedEngineContext scope;
   if (!engine::LoadBackendOnce()) {
-    engine::Log("CefInitialize: cannot load the WPE shared-memory backend");
+    engine::Log("CefInitialize: cannot load the WPE shared-memory backend; the engine does not "
+                "start");
+    return false;
+  }
+  // Without the module no page could talk to the host: nothing the host asks for would work.
+  const engine::HelperModule& helper = engine::FindHelperModule();
+  if (helper.directory.empty()) {
+    engine::Log("CefInitialize: %s; the engine does not start", helper.problem.c_str());
     return false;
   }
   engine::ReceivePageAudio();
-  engine::Running() = std::make_unique<engine::Engine>();
+  // A restart from inside a callback finds the engine it stopped not yet gone. The new one
+  // carries on with its web context and profile (no option can have changed in between): a
+  // second context would share WebKit's network process, which the old engine's stop would end,
+  // and could not lock the profile the old one holds. Nothing of the old engine's is waited for:
+  // the network process carries on, and the old engine kills its renderers as it goes.
+  std::vector<engine::StoppingEngine>& stopping = engine::Stopping();
+  if (!stopping.empty()) {
+    engine::Running() = std::make_unique<engine::Engine>(*stopping.back().engine);
+    stopping.back().children.clear();
+    return true;
+  }
+  const std::optional<engine::WebProcessConfinement> confinement =
+      engine::ChooseConfinement(engine::Options());
+  if (!confinement) return false;
+  engine::Running() = std::make_unique<engine::Engine>(*confinement);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "browser_impl.h"
 #include "gobject_ptr.h"
 #include "profile_lock.h"
+#include "web_process_confinement.h"
 
 namespace engine {
 
@@ -28,7 +29,10 @@ class Engine {
   // Hands what every browser's page did to the host's handlers, until one of them stops the engine.
   void DeliverPageCalls();
 
-  Engine();
+  explicit Engine(const WebProcessConfinement& confinement);
+  // Carries on with the web context and profile of `stopping`, an engine asked to stop whose
+  // callbacks have not yet unwound (a restart from inside a callback); see CefInitialize.
+  explicit Engine(Engine& stopping);
   // Closes every browser and lets go of the web context; the engine's processes then exit.
   ~Engine();
   Engine(const Engine&) = delete;

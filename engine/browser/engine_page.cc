@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string& text) {
+void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view text) {
   BrowserImpl* browser = Engine::RunningBrowser();
   QueryRouter* queries = browser ? browser->queries() : nullptr;
   if (!queries) return;
@@ -17,10 +17,10 @@ void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string&
 
 std::int64_t EvaluatePageScript(const std::string& script) {
   BrowserImpl* browser = Engine::RunningBrowser();
-  PageEvents* events = browser ? browser->events() : nullptr;
-  if (!events || !g_utf8_validate(script.data(), gssize(script.size()), nullptr)) return 0;
+  ScriptRunner* scripts = browser ? browser->scripts() : nullptr;
+  if (!scripts || !g_utf8_validate(script.data(), gssize(script.size()), nullptr)) return 0;
   ScopedEngineContext scope;
-  return events->Evaluate(script);
+  return scripts->Run(script);
 }
 
 void AnswerScriptDialog(bool accept, const std::string& text) {

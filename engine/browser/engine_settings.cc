@@ -98,6 +98,19 @@ bool SetEngineOption(const std::string& name, const std::string& value) {
   } else if (name == "renderer-memory-limit") {
     if (!ParseNumber(value, 64, 1 << 20, number)) return false;
     options.renderer_memory_mib = unsigned(number);
+  } else if (name == "sandbox") {
+    if (value == "auto") {
+      options.sandbox = SandboxMode::kAuto;
+    } else if (value == "require") {
+      options.sandbox = SandboxMode::kRequire;
+    } else if (value == "off") {
+      options.sandbox = SandboxMode::kOff;
+    } else {
+      return false;
+    }
+  } else if (name == "javascript-jit") {
+    if (value != "0" && value != "1") return false;
+    options.javascript_jit = value == "1";
   } else {
     return false;
   }

@@ -9,11 +9,16 @@
 
 namespace engine {
 
+// Whether web processes run in WebKit's bubblewrap sandbox ("sandbox").
+enum class SandboxMode { kAuto, kRequire, kOff };
+
 struct EngineOptions {
   std::string profile_directory;  // empty: ephemeral
   int frame_rate = 0;             // 0: QUORVANE_FRAME_RATE, else the default
   std::string user_agent;         // empty: WebKit's
   unsigned renderer_memory_mib = kDefaultRendererMemoryMib;
+  SandboxMode sandbox = SandboxMode::kAuto;
+  bool javascript_jit = true;
 };
 
 const EngineOptions& Options();

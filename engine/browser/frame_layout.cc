@@ -35,4 +35,11 @@ void PackFrame(const ShmFrame& frame, std::vector<std::uint8_t>& packed) {
   }
 }
 
+const std::uint8_t* PackedPixels(const ShmFrame& frame, std::vector<std::uint8_t>& scratch) {
+  const bool packed = std::size_t(frame.stride) == std::size_t(frame.width) * 4;
+  if (packed && frame.format == WL_SHM_FORMAT_ARGB8888) return frame.pixels;
+  PackFrame(frame, scratch);
+  return scratch.data();
+}
+
 }  // namespace engine

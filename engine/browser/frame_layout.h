@@ -24,4 +24,8 @@ const char* FrameLayoutFault(const ShmFrame& frame);
 // for a format without it. The buffer is reused, and given back when it is far larger than needed.
 void PackFrame(const ShmFrame& frame, std::vector<std::uint8_t>& packed);
 
+// The frame's pixels as PackFrame gives them: the frame's own when they already are (rows without
+// gaps, with alpha), which is what the web process hands over, else packed into `scratch`.
+const std::uint8_t* PackedPixels(const ShmFrame& frame, std::vector<std::uint8_t>& scratch);
+
 }  // namespace engine

@@ -7,7 +7,13 @@
 
 namespace engine {
 
-// The directory holding the module; empty, reported once on standard error, when there is none.
-std::string HelperDirectory();
+struct HelperModule {
+  std::string directory;  // the module's directory; empty when no module can be loaded
+  std::string problem;    // why none can, then
+};
+
+// Looked for once: the module found is loaded and unloaded again here, as a web process would
+// load it, so that a module that cannot run is known before any page needs it.
+const HelperModule& FindHelperModule();
 
 }  // namespace engine

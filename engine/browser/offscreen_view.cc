@@ -4,8 +4,7 @@
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 
-#include <cmath>
-
+#include "device_pixels.h"
 #include "engine_settings.h"
 #include "frame_layout.h"
 #include "page_scripts.h"
@@ -14,6 +13,11 @@
 
 namespace engine {
 namespace {
+
+// A renderer WebKit reports unresponsive is checked this often, and ended when it still is at the
+// last check: at least that many pumps of the host later.
+constexpr unsigned kUnresponsiveCheckMs = 250;
+constexpr int kUnresponsiveChecks = 6;
 
 bool Deliverable(int width, int height) {
   return width > 0 && height > 0 && width <= OffscreenView::kMaxSide &&
@@ -24,7 +28,7 @@ bool Deliverable(int width, int height) {
 
 OffscreenView::Size OffscreenView::FrameSize() const {
   if (!Deliverable(width_, height_)) return Size{0, 0};
-  const Size device{int(std::floor(width_ * scale_)), int(std::floor(height_ * scale_))};
+  const Size device{DevicePixels(width_, scale_), DevicePixels(height_, scale_)};
   return Deliverable(device.width, device.height) ? device : Size{0, 0};
 }
 
@@ -84,9 +88,10 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
 }
 
 OffscreenView::~OffscreenView() {
+  ReleaseKeptFrame();
   link_->view = nullptr;
   g_signal_handlers_disconnect_by_data(web_view_.get(), this);
-  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
+  if (end_renderer_ || !webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
     webkit_web_view_terminate_web_process(web_view_.get());
   }
 }
@@ -95,11 +100,15 @@ void OffscreenView::Load(const std::string& uri) {
   page_uri_ = uri;
   restarts_.HostLoad(g_get_monotonic_time());
   reload_.Cancel();
-  if (!webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
-    EndUnresponsiveWebProcess();
-    return;
-  }
   LoadPage();
+  if (StuckInScript()) WatchUnresponsive();
+}
+
+// Only a renderer that has shown a page can be stuck in its script. One that has not yet is
+// starting, however long it takes on a busy machine: ending it would only start another, again
+// and again (seen here: five renderers ended before one showed the page).
+bool OffscreenView::StuckInScript() const {
+  return renderer_showed_page_ && !webkit_web_view_get_is_web_process_responsive(web_view_.get());
 }
 
 void OffscreenView::LoadPage() {
@@ -113,23 +122,37 @@ void OffscreenView::EndUnresponsiveWebProcess() {
   webkit_web_view_terminate_web_process(web_view_.get());
 }
 
+void OffscreenView::WatchUnresponsive() {
+  if (unresponsive_check_.pending()) return;
+  unresponsive_checks_ = 0;
+  unresponsive_check_.Start(kUnresponsiveCheckMs, [this] { CheckUnresponsive(); });
+}
+
+// The checks are far enough apart to span several of the host's pumps.
+void OffscreenView::CheckUnresponsive() {
+  if (!load_waiting_ || !StuckInScript()) return;
+  if (++unresponsive_checks_ < kUnresponsiveChecks) {
+    unresponsive_check_.Start(kUnresponsiveCheckMs, [this] { CheckUnresponsive(); });
+    return;
+  }
+  EndUnresponsiveWebProcess();
+}
+
 void OffscreenView::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
   const gchar* uri = webkit_web_view_get_uri(web_view);
   if (uri && *uri) static_cast<OffscreenView*>(data)->page_uri_ = uri;
 }
 
 void OffscreenView::LoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
-    static_cast<OffscreenView*>(data)->load_waiting_ = false;
-  }
+  auto* view = static_cast<OffscreenView*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) view->renderer_showed_page_ = true;
+  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) view->load_waiting_ = false;
 }
 
 // A renderer stuck in script never takes the load the host asked for.
-void OffscreenView::ResponsivenessChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
+void OffscreenView::ResponsivenessChanged(WebKitWebView*, GParamSpec*, gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
-  if (view->load_waiting_ && !webkit_web_view_get_is_web_process_responsive(web_view)) {
-    view->EndUnresponsiveWebProcess();
-  }
+  if (view->load_waiting_ && view->StuckInScript()) view->WatchUnresponsive();
 }
 
 void OffscreenView::Resize(int width, int height) {
@@ -152,7 +175,7 @@ void OffscreenView::SetScale(double scale) {
 // The engine draws nothing when what it draws at did not change; the kept frame answers.
 void OffscreenView::RedeliverIfUnchanged() {
   const Size size = FrameSize();
-  if (size.width && frame_width_ == size.width && frame_height_ == size.height) {
+  if (size.width && kept_.buffer && kept_.width == size.width && kept_.height == size.height) {
     redeliver_.Start(0, [this] { DeliverKeptFrame(); });
   }
 }
@@ -166,18 +189,21 @@ void OffscreenView::SetBackground(std::uint32_t rgba) {
 void OffscreenView::ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
   auto* link = static_cast<BackendLink*>(data);
   OffscreenView* view = link->view;
-  const bool taken = view && view->TakeFrame(buffer);
-  // The copy is taken: the web process may draw into the buffer again while the host paints.
-  wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(link->exportable, buffer);
+  const bool kept = view && view->KeepFrame(buffer);
+  if (!kept) {
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(link->exportable, buffer);
+  }
   if (!view) return;
   view->pacer_.FrameTaken();
-  if (taken) view->DeliverKeptFrame();
+  if (kept) view->DeliverKeptFrame();
 }
 
-bool OffscreenView::TakeFrame(wpe_fdo_shm_exported_buffer* buffer) {
+bool OffscreenView::KeepFrame(wpe_fdo_shm_exported_buffer* buffer) {
+  // The kept buffer handed over again is being redrawn: kept anew below, or released by the caller.
+  if (buffer == kept_.buffer) ForgetKeptFrame();
   wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
-  ShmFrame frame = {nullptr, wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
-                    wl_shm_buffer_get_stride(shm), wl_shm_buffer_get_format(shm)};
+  const ShmFrame frame = {nullptr, wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
+                          wl_shm_buffer_get_stride(shm), wl_shm_buffer_get_format(shm)};
   if (const char* fault = FrameLayoutFault(frame)) {
     if (!reported_bad_frame_) Log("frame from the web process dropped: %s; later ones silently", fault);
     reported_bad_frame_ = true;
@@ -187,26 +213,56 @@ bool OffscreenView::TakeFrame(wpe_fdo_shm_exported_buffer* buffer) {
   // past its end or short of it.
   const Size size = FrameSize();
   if (!size.width || frame.width != size.width || frame.height != size.height) return false;
-  wl_shm_buffer_begin_access(shm);
-  frame.pixels = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm));
-  PackFrame(frame, frame_);
-  wl_shm_buffer_end_access(shm);
-  frame_width_ = frame.width;
-  frame_height_ = frame.height;
+  ReleaseKeptFrame();
+  kept_.buffer = buffer;
+  kept_.width = frame.width;
+  kept_.height = frame.height;
+  kept_.destroyed.notify = &OffscreenView::KeptFrameDestroyed;
+  wl_resource_add_destroy_listener(wpe_fdo_shm_exported_buffer_get_resource(buffer),
+                                   &kept_.destroyed);
   return true;
 }
 
+void OffscreenView::ReleaseKeptFrame() {
+  wpe_fdo_shm_exported_buffer* buffer = kept_.buffer;
+  if (!buffer) return;
+  ForgetKeptFrame();
+  wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(link_->exportable, buffer);
+}
+
+void OffscreenView::ForgetKeptFrame() {
+  if (!kept_.buffer) return;
+  wl_list_remove(&kept_.destroyed.link);
+  kept_.buffer = nullptr;
+}
+
+void OffscreenView::KeptFrameDestroyed(wl_listener* listener, void*) {
+  KeptFrame* kept = wl_container_of(listener, kept, destroyed);
+  wl_list_remove(&listener->link);
+  kept->buffer = nullptr;
+}
+
+// The host reads the web process's buffer in place: the shared-memory server's access bracket
+// turns a pool the web process shrinks meanwhile into zeros instead of a fault.
 void OffscreenView::DeliverKeptFrame() {
   const Size size = FrameSize();
-  if (size.width && frame_width_ == size.width && frame_height_ == size.height) {
-    delegate_->OnFrame(frame_.data(), size.width, size.height);
+  if (!kept_.buffer || !size.width || kept_.width != size.width || kept_.height != size.height) {
+    return;
   }
+  wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(kept_.buffer);
+  wl_shm_buffer_begin_access(shm);
+  const ShmFrame frame = {static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shm)),
+                          size.width, size.height, wl_shm_buffer_get_stride(shm),
+                          wl_shm_buffer_get_format(shm)};
+  delegate_->OnFrame(PackedPixels(frame, packed_), size.width, size.height);
+  wl_shm_buffer_end_access(shm);
 }
 
 void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                          gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
   if (view->shares_process_) return;
+  view->renderer_showed_page_ = false;
   view->delegate_->OnRendererGone(reason);
   // Ended by this view, to load the page the host asked for.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
@@ -231,8 +287,8 @@ void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTermina
 
 gboolean OffscreenView::UserMessageReceived(WebKitWebView*, WebKitUserMessage* message,
                                             gpointer data) {
-  CloseAttachedDescriptors(webkit_user_message_get_fd_list(message));
-  static_cast<OffscreenView*>(data)->delegate_->OnUserMessage(message);
+  MessageFiles files(webkit_user_message_get_fd_list(message));
+  static_cast<OffscreenView*>(data)->delegate_->OnUserMessage(message, std::move(files));
   return TRUE;
 }
 

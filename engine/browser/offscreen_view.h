@@ -1,6 +1,7 @@
 // One off-screen web view on WPE: pages in, whole frames out as shared memory.
 #pragma once
 
+#include <wayland-server-core.h>
 #include <wpe/webkit.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine_timeout.h"
 #include "frame_pacer.h"
 #include "gobject_ptr.h"
+#include "message_codec.h"
 #include "restart_policy.h"
 #include "view_input.h"
 
@@ -26,8 +28,8 @@ class OffscreenView {
     // A frame of exactly the size last set, in device pixels: width × height pixels, blue,
     // green, red, alpha, rows packed, colour premultiplied. Valid only during the call.
     virtual void OnFrame(const void* pixels, int width, int height) = 0;
-    // A message from page-side code; the view does not keep it.
-    virtual void OnUserMessage(WebKitUserMessage* message) = 0;
+    // A message from page-side code, with the descriptors it carries; the view keeps neither.
+    virtual void OnUserMessage(WebKitUserMessage* message, MessageFiles files) = 0;
     // The page's renderer ended; the view loads the page again unless it gave up on it.
     virtual void OnRendererGone(WebKitWebProcessTerminationReason reason) = 0;
 
@@ -42,7 +44,8 @@ class OffscreenView {
   // that process ends, and the view itself neither logs nor reloads.
   OffscreenView(WebKitWebContext* context, int width, int height, int frames_per_second,
                 Delegate* delegate, WebKitWebView* related = nullptr);
-  // Ends a web process that no longer responds, which would not exit by itself.
+  // Ends a web process that no longer responds, which would not exit by itself, and one that was
+  // told to end with the view.
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;
@@ -50,7 +53,8 @@ class OffscreenView {
   // Loads `uri` (an address, not empty), ending the page's web process first when it no longer
   // responds.
   void Load(const std::string& uri);
-  // Frames are delivered only at exactly this size (times the scale) and never while it is empty.
+  // Frames are delivered only at exactly this size in device pixels (DevicePixels) and never while
+  // it is empty.
   // A frame at the new size always follows, even when the engine sees nothing to redraw.
   void Resize(int width, int height);
   // Device pixels per view pixel.
@@ -58,6 +62,8 @@ class OffscreenView {
   double scale() const { return scale_; }
   // 0xRRGGBBAA.
   void SetBackground(std::uint32_t rgba);
+  // The web process ends with the view: one whose web context lives on would keep it running.
+  void EndRendererWithView() { end_renderer_ = true; }
   // Hands the kept frame to the delegate again now, when it has the size last set.
   void RedeliverFrame() { DeliverKeptFrame(); }
   // The size last set.
@@ -85,12 +91,24 @@ class OffscreenView {
   Size BackendSize() const;
   // Delivers the kept frame on the next turn when it still has the frames' size.
   void RedeliverIfUnchanged();
-  // Keeps a copy of the frame when it has the size last set; true when it did.
-  bool TakeFrame(wpe_fdo_shm_exported_buffer* buffer);
+  // Keeps the buffer, in place of the one kept before, when it holds a frame of the size last set;
+  // true when it did. A buffer not kept is the caller's to release.
+  bool KeepFrame(wpe_fdo_shm_exported_buffer* buffer);
+  // Gives the kept buffer back to the web process.
+  void ReleaseKeptFrame();
+  // Lets go of the kept buffer without giving it back.
+  void ForgetKeptFrame();
+  static void KeptFrameDestroyed(wl_listener* listener, void*);
   // Hands the kept frame to the delegate when it has the size last set.
   void DeliverKeptFrame();
+  // True when the renderer does not respond after it has shown a page.
+  bool StuckInScript() const;
   // Ends a web process stuck in script; its termination loads the page again.
   void EndUnresponsiveWebProcess();
+  // WebKit judges by the wall clock, and a host that pumps seldom makes a busy renderer look
+  // stuck: one that stays unresponsive through a few more of the host's pumps is ended.
+  void WatchUnresponsive();
+  void CheckUnresponsive();
   void LoadPage();
 
   // What the backend calls back with: it may outlive the view, so the view is unlinked from it
@@ -110,10 +128,19 @@ class OffscreenView {
   std::unique_ptr<ViewInput> input_;
   FramePacer pacer_;
 
-  // The last frame taken, packed, and its size: handed out again when asked for the same size.
-  std::vector<std::uint8_t> frame_;
-  int frame_width_ = 0;
-  int frame_height_ = 0;
+  // The last frame taken stays with the view, unreleased, as a compositor keeps the buffer it
+  // shows: it is read in place when delivered and again when asked for the same size, with no
+  // copy. The web process draws into its other buffers meanwhile. A web process may destroy its
+  // buffer at any time; the listener then forgets it.
+  struct KeptFrame {
+    wl_listener destroyed;
+    wpe_fdo_shm_exported_buffer* buffer = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  KeptFrame kept_;
+  // Frames whose rows have gaps or carry no alpha are packed here before delivery.
+  std::vector<std::uint8_t> packed_;
   EngineTimeout redeliver_;
   bool reported_bad_frame_ = false;
 
@@ -121,6 +148,11 @@ class OffscreenView {
   std::string page_uri_;
   // A load asked for and not yet under way: a renderer that stops responding would hold it up.
   bool load_waiting_ = false;
+  EngineTimeout unresponsive_check_;
+  int unresponsive_checks_ = 0;
+  // The web process has committed a page since it started.
+  bool renderer_showed_page_ = false;
+  bool end_renderer_ = false;
   RestartPolicy restarts_;
   EngineTimeout reload_;
 };

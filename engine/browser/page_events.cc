@@ -1,68 +1,37 @@
 #include "page_events.h"
 
+#include <cstring>
 #include <memory>
 
+#include "console_batch.h"
+#include "gobject_ptr.h"
+#include "load_failure.h"
+#include "log.h"
 #include "page_notices.h"
 #include "page_scripts.h"
 
 namespace engine {
 namespace {
 
-std::int64_t next_script_id = 1;
-
-// The body of an async function run in the page's world with the host's script as `source`:
-// the script's completion value, awaited, as JSON. What JSON cannot carry is an error that says
-// so; `undefined` is null.
-constexpr char kEvaluateBody[] = R"JS(
-const value = await (0, eval)(source);
-if (value === undefined) return 'null';
-const type = typeof value;
-if (type === 'function' || type === 'symbol' || type === 'bigint')
-  throw new TypeError('the result is a ' + type + ', which JSON cannot represent');
-if (value instanceof Node)
-  throw new TypeError('the result is a DOM node, which JSON cannot represent');
-const json = JSON.stringify(value);
-if (json === undefined) throw new TypeError('the result cannot be represented as JSON');
-return json;
-)JS";
-
-// A script the host ran, until its result comes back. The cancellable tells whether the view's
-// events still listen.
-struct PendingScript {
-  std::int64_t id;
-  PageEvents* events;
-  GObjectPtr<GCancellable> listening;
-};
-
-std::string SchemeOf(const std::string& uri) {
-  const std::size_t colon = uri.find(':');
-  return colon == std::string::npos ? std::string() : uri.substr(0, colon);
-}
-
-// A page may send the view to the web; a javascript: address would run in the page the view shows
-// now, on behalf of whatever frame asked, and a file: or data: one would leave the web for what
-// the page itself may not open.
-bool MayOpen(const std::string& uri, const char* current) {
-  const std::string scheme = SchemeOf(uri);
-  if (scheme == "http" || scheme == "https") return true;
-  return scheme != "javascript" && current && scheme == SchemeOf(current);
+// The first `limit` bytes of a UTF-8 text at most, cut on a character boundary.
+std::string Cut(const char* text, std::size_t size, std::size_t limit) {
+  if (!text) return {};
+  if (size <= limit) return std::string(text, size);
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text, end);
 }
 
 }  // namespace
 
 PageEvents::PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks)
-    : web_view_(web_view), calls_(calls), hooks_(std::move(hooks)), scripts_(g_cancellable_new()) {
-  // A page may open windows without a click, as it may navigate without one: the attempt reaches
-  // the host either way.
-  webkit_settings_set_javascript_can_open_windows_automatically(
-      webkit_web_view_get_settings(web_view), TRUE);
+    : web_view_(web_view), calls_(calls), hooks_(std::move(hooks)) {
   g_signal_connect(web_view, "load-changed", G_CALLBACK(LoadChanged), this);
   g_signal_connect(web_view, "load-failed", G_CALLBACK(LoadFailed), this);
   g_signal_connect(web_view, "notify::uri", G_CALLBACK(UriChanged), this);
   g_signal_connect(web_view, "notify::title", G_CALLBACK(TitleChanged), this);
   g_signal_connect(web_view, "mouse-target-changed", G_CALLBACK(MouseTargetChanged), this);
   g_signal_connect(web_view, "script-dialog", G_CALLBACK(ScriptDialog), this);
-  g_signal_connect(web_view, "create", G_CALLBACK(CreateWindow), this);
   g_signal_connect(webkit_web_view_get_user_content_manager(web_view),
                    (std::string("script-message-received::") + kConsoleHandler).c_str(),
                    G_CALLBACK(ConsoleMessage), this);
@@ -71,11 +40,8 @@ PageEvents::PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks)
 PageEvents::~PageEvents() {
   g_signal_handlers_disconnect_by_data(web_view_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(web_view_), this);
-  g_cancellable_cancel(scripts_.get());
   CloseDialog();
 }
-
-void PageEvents::LoadRequested(const std::string& uri) { requested_uri_ = uri; }
 
 void PageEvents::Add(PageEventType type, std::int64_t value, std::string text) {
   calls_.Add(PageEvent{type, value, std::move(text)});
@@ -86,52 +52,95 @@ void PageEvents::LoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpo
   const gchar* uri = webkit_web_view_get_uri(web_view);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      // WebKit shows its page about a failed load as a load of its own, at the failed address.
-      self->error_page_ = !self->failed_uri_.empty() && uri && self->failed_uri_ == uri;
-      self->failed_uri_.clear();
-      self->requested_uri_ = uri ? uri : "";
-      self->load_failed_ = false;
-      if (!self->error_page_) self->Add(PageEventType::kLoadStarted, 0, uri ? uri : "");
+      self->LoadStarted(uri ? uri : "");
       break;
     case WEBKIT_LOAD_REDIRECTED:
-      self->requested_uri_ = uri ? uri : "";
+      if (!self->Superseded() && uri) self->load_uri_ = uri;
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->hooks_.main_frame_committed();
+      self->LoadCommitted(uri ? uri : "");
       break;
-    case WEBKIT_LOAD_FINISHED: {
-      if (self->load_failed_ || self->error_page_) break;
-      WebKitWebResource* resource = webkit_web_view_get_main_resource(web_view);
-      WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
-      self->Add(PageEventType::kLoadFinished,
-                response ? webkit_uri_response_get_status_code(response) : 0, uri ? uri : "");
+    case WEBKIT_LOAD_FINISHED:
+      self->LoadFinished();
       break;
-    }
     default:
       break;
   }
 }
 
+void PageEvents::LoadStarted(const std::string& uri) {
+  // WebKit shows its page about a failed load as a load of its own, at the failed address.
+  error_page_ = !failed_uri_.empty() && failed_uri_ == uri;
+  failed_uri_.clear();
+  if (error_page_) return;
+  loads_requested_at_start_ = loads_requested_;
+  load_uri_ = uri;
+  load_status_ = 0;
+  load_failed_ = false;
+  SettleUri();
+  holding_uri_ = true;
+  Add(PageEventType::kLoadStarted, 0, uri);
+}
+
+// WebKit answers a load to a port it blocks with about:blank, without a failure.
+void PageEvents::LoadCommitted(const std::string& uri) {
+  holding_uri_ = false;
+  if (!error_page_) {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(web_view_);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    load_status_ = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (!Superseded() && uri == "about:blank" && load_uri_ != uri) {
+      load_failed_ = true;
+      Add(PageEventType::kLoadFailed, std::int64_t(LoadFailure::kBlocked), kBlockedPortMessage);
+    }
+  }
+  SettleUri();
+}
+
+void PageEvents::LoadFinished() {
+  // WebKit's page about the failure comes next, and with it the address.
+  if (!failed_uri_.empty()) return;
+  holding_uri_ = false;
+  SettleUri();
+  if (!load_failed_ && !error_page_) Add(PageEventType::kLoadFinished, load_status_, load_uri_);
+}
+
 // A load given up for another (a new navigation, a new window turned into one) is no failure,
 // and neither is one that fails after a newer load was asked for: WebKit's page about the failure
 // would replace the newer load, so it is not shown either.
-gboolean PageEvents::LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri,
-                                GError* error, gpointer data) {
+gboolean PageEvents::LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                gpointer data) {
   auto* self = static_cast<PageEvents*>(data);
-  if (uri && self->requested_uri_ != uri) return TRUE;
   self->load_failed_ = true;
+  if (self->Superseded()) {
+    self->holding_uri_ = false;
+    return TRUE;
+  }
+  const LoadFailure failure = ClassifyLoadError(*error);
+  const bool given_up = failure == LoadFailure::kCancelled ||
+                        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+  if (given_up) {
+    // WebKit shows no page about it: the view stays where it was.
+    self->holding_uri_ = false;
+    return FALSE;
+  }
   self->failed_uri_ = uri ? uri : "";
-  const bool given_up =
-      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-      g_error_matches(error, WEBKIT_POLICY_ERROR,
-                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
-  if (!given_up) self->Add(PageEventType::kLoadFailed, error->code, error->message);
+  self->Add(PageEventType::kLoadFailed, std::int64_t(failure), error->message);
   return FALSE;
 }
 
-void PageEvents::UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
-  const gchar* uri = webkit_web_view_get_uri(web_view);
-  if (uri && *uri) static_cast<PageEvents*>(data)->Add(PageEventType::kUrlChanged, 0, uri);
+void PageEvents::UriChanged(WebKitWebView*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<PageEvents*>(data);
+  if (!self->holding_uri_) self->SettleUri();
+}
+
+void PageEvents::SettleUri() {
+  const gchar* uri = webkit_web_view_get_uri(web_view_);
+  if (!uri || !*uri || reported_uri_ == uri) return;
+  reported_uri_ = uri;
+  Add(PageEventType::kUrlChanged, 0, uri);
 }
 
 void PageEvents::TitleChanged(WebKitWebView* web_view, GParamSpec*, gpointer data) {
@@ -168,7 +177,8 @@ gboolean PageEvents::ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gp
       break;
   }
   const gchar* message = webkit_script_dialog_get_message(dialog);
-  self->Add(PageEventType::kDialog, kind, message ? message : "");
+  self->Add(PageEventType::kDialog, kind,
+            Cut(message, message ? std::strlen(message) : 0, kMaxDialogBytes));
   return TRUE;
 }
 
@@ -196,22 +206,10 @@ void PageEvents::CloseDialog() {
   webkit_script_dialog_unref(dialog);
 }
 
-// One view shows everything: a page's new window (window.open, a link to another target) is
-// shown in it instead, on the next turn.
-WebKitWebView* PageEvents::CreateWindow(WebKitWebView* web_view, WebKitNavigationAction* action,
-                                        gpointer data) {
-  auto* self = static_cast<PageEvents*>(data);
-  const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string uri = target ? target : "";
-  self->Add(PageEventType::kNewWindow, 0, uri);
-  if (MayOpen(uri, webkit_web_view_get_uri(web_view))) {
-    self->open_later_.Start(0, [self, uri] { self->hooks_.open(uri); });
-  }
-  return nullptr;
-}
-
 void PageEvents::RendererGone(WebKitWebProcessTerminationReason reason) {
   CloseDialog();
+  holding_uri_ = false;
+  failed_uri_.clear();
   const std::int64_t value = reason == WEBKIT_WEB_PROCESS_CRASHED                    ? 1
                              : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? 2
                                                                                    : 3;
@@ -224,70 +222,30 @@ void PageEvents::OnRendererMessage(const std::string& name, CefListValue& argume
   }
 }
 
-// Whatever the page posts is checked: a level of 0 to 2 and a text, cut on a character boundary.
+// The relay world's post: the batch is read in one conversion, and its lines become events.
 void PageEvents::ConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                 gpointer data) {
-  JSCValue* value = webkit_javascript_result_get_js_value(message);
-  if (!jsc_value_is_array(value)) return;
-  GObjectPtr<JSCValue> level(jsc_value_object_get_property_at_index(value, 0));
-  GObjectPtr<JSCValue> text(jsc_value_object_get_property_at_index(value, 1));
-  if (!jsc_value_is_number(level.get()) || !jsc_value_is_string(text.get())) return;
-  const double number = jsc_value_to_double(level.get());
-  if (number != 0 && number != 1 && number != 2) return;
-  GBytes* bytes = jsc_value_to_string_as_bytes(text.get());
+  auto* self = static_cast<PageEvents*>(data);
+  JSCValue* post = webkit_javascript_result_get_js_value(message);
+  if (!jsc_value_is_array(post)) return;
+  GObjectPtr<JSCValue> batch(jsc_value_object_get_property_at_index(post, 0));
+  GObjectPtr<JSCValue> dropped(jsc_value_object_get_property_at_index(post, 1));
+  const bool dropping =
+      jsc_value_is_number(dropped.get()) && jsc_value_to_double(dropped.get()) > 0;
+  if (dropping && !self->console_dropping_) {
+    Log("the page logs faster than its console can be relayed; dropping some lines");
+  }
+  self->console_dropping_ = dropping;
+  GBytes* bytes = jsc_value_is_string(batch.get()) ? jsc_value_to_string_as_bytes(batch.get())
+                                                   : nullptr;
   if (!bytes) return;
   gsize size = 0;
-  const auto* data_bytes = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string line(data_bytes ? data_bytes : "", size);
+  const auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  for (ConsoleLine& line : ParseConsoleBatch(std::string_view(text ? text : "", size),
+                                             kMaxConsoleBytes)) {
+    self->Add(PageEventType::kConsole, line.level, std::move(line.text));
+  }
   g_bytes_unref(bytes);
-  if (line.size() > kMaxConsoleBytes) {
-    std::size_t end = kMaxConsoleBytes;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-    line.resize(end);
-  }
-  static_cast<PageEvents*>(data)->Add(PageEventType::kConsole, std::int64_t(number), std::move(line));
-}
-
-// The script's completion value comes back through an async function, which also waits for a
-// promise. A value JSON cannot carry is an error rather than an empty text.
-std::int64_t PageEvents::Evaluate(const std::string& script) {
-  const std::int64_t id = next_script_id++;
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert_value(&arguments, "source", g_variant_new_string(script.c_str()));
-  auto* pending = new PendingScript{id, this, GObjectPtr<GCancellable>(
-                                                  G_CANCELLABLE(g_object_ref(scripts_.get())))};
-  webkit_web_view_run_async_javascript_function_in_world(
-      web_view_, kEvaluateBody, g_variant_dict_end(&arguments), nullptr, scripts_.get(),
-      &PageEvents::ScriptFinished, pending);
-  return id;
-}
-
-void PageEvents::ScriptFinished(GObject* web_view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PendingScript> pending(static_cast<PendingScript*>(data));
-  GError* error = nullptr;
-  WebKitJavascriptResult* value = webkit_web_view_run_javascript_finish(
-      WEBKIT_WEB_VIEW(web_view), result, &error);
-  if (g_cancellable_is_cancelled(pending->listening.get())) {
-    if (value) webkit_javascript_result_unref(value);
-    if (error) g_error_free(error);
-    return;
-  }
-  PageEvents* self = pending->events;
-  if (!value) {
-    self->Add(PageEventType::kScriptError, pending->id, error ? error->message : "script failed");
-    if (error) g_error_free(error);
-    return;
-  }
-  JSCValue* completion = webkit_javascript_result_get_js_value(value);
-  char* json = jsc_value_is_string(completion) ? jsc_value_to_string(completion) : nullptr;
-  if (json) {
-    self->Add(PageEventType::kScriptResult, pending->id, json);
-  } else {
-    self->Add(PageEventType::kScriptError, pending->id, "the result cannot be represented as JSON");
-  }
-  g_free(json);
-  webkit_javascript_result_unref(value);
 }
 
 }  // namespace engine

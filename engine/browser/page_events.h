@@ -1,6 +1,6 @@
 // What one view's page does, as the host hears it: loads, address and title, cursor, script
-// dialogs, new windows, results of script the host ran, and the page's notices relayed from its
-// renderer. Everything goes to the browser's PageCalls, delivered in the next pump at the latest.
+// dialogs, and the page's notices relayed from its renderer. Everything goes to the browser's
+// PageCalls, delivered in the next pump at the latest.
 #pragma once
 
 #include <wpe/webkit.h>
@@ -9,8 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "engine_timeout.h"
-#include "gobject_ptr.h"
 #include "cef_values.h"
 #include "page_handlers.h"
 
@@ -20,22 +18,20 @@ class PageEvents {
  public:
   struct Hooks {
     std::function<void()> main_frame_committed;      // a new document: its queries are gone
-    std::function<void(const std::string&)> open;    // load this address in the view
   };
 
   PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks);
-  // Closes an open dialog with the engine's default answer and drops pending script results.
+  // Closes an open dialog with the engine's default answer.
   ~PageEvents();
   PageEvents(const PageEvents&) = delete;
   PageEvents& operator=(const PageEvents&) = delete;
 
-  // The view is asked to load `uri`: an older load failing now is no failure of the page's.
-  void LoadRequested(const std::string& uri);
+  // The view is asked to load an address: an older load failing now is no failure of the page's.
+  void LoadRequested() { ++loads_requested_; }
   void RendererGone(WebKitWebProcessTerminationReason reason);
   // A process message from the page's renderer: the focus notice becomes an event.
   void OnRendererMessage(const std::string& name, CefListValue& arguments);
 
-  std::int64_t Evaluate(const std::string& script);
   void AnswerDialog(bool accept, const std::string& text);
   // Closes an open dialog as unanswered (navigation, stop).
   void CloseDialog();
@@ -48,25 +44,37 @@ class PageEvents {
   static void TitleChanged(WebKitWebView* web_view, GParamSpec*, gpointer self);
   static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self);
   static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
-  static WebKitWebView* CreateWindow(WebKitWebView* web_view, WebKitNavigationAction* action,
-                                     gpointer self);
-  static void ScriptFinished(GObject* web_view, GAsyncResult* result, gpointer pending);
   static void ConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
                              gpointer self);
 
   void Add(PageEventType type, std::int64_t value, std::string text);
+  void LoadStarted(const std::string& uri);
+  void LoadCommitted(const std::string& uri);
+  void LoadFinished();
+  // Reports the view's address when it differs from the one reported last.
+  void SettleUri();
+  // A load was asked for since the one under way started: WebKit's address is that one's.
+  bool Superseded() const { return loads_requested_ != loads_requested_at_start_; }
 
   WebKitWebView* const web_view_;
   PageCalls& calls_;
   const Hooks hooks_;
-  bool load_failed_ = false;  // the load under way failed: its end is no "finished"
+  // The load under way, or the last one: every event about it names its own address, which
+  // WebKit's moves on from as soon as a newer load is asked for.
+  std::string load_uri_;
+  std::int64_t load_status_ = 0;  // its HTTP status, known once committed
+  bool load_failed_ = false;  // its end is no "finished"
   bool error_page_ = false;   // the load under way shows WebKit's page about a failure
   std::string failed_uri_;    // the address whose failure WebKit is about to show
-  std::string requested_uri_;  // the address of the newest load asked for or started
+  std::uint64_t loads_requested_ = 0;
+  std::uint64_t loads_requested_at_start_ = 0;  // of them, those before the load under way began
+  // From a load's start until its document (or the page about its failure) commits, WebKit's
+  // address swings between the old page, the failed one and the new: only where it ends is told.
+  bool holding_uri_ = false;
+  std::string reported_uri_;
   std::string cursor_ = "default";
+  bool console_dropping_ = false;  // the relay world's last post told of dropped lines
   WebKitScriptDialog* dialog_ = nullptr;  // the open dialog, referenced
-  const GObjectPtr<GCancellable> scripts_;
-  EngineTimeout open_later_;
 };
 
 }  // namespace engine

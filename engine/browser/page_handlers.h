@@ -2,7 +2,10 @@
 // inside the engine's work.
 #pragma once
 
+#include <glib.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <variant>
 
@@ -16,36 +19,79 @@ bool HasPageEventHandler();
 bool HasPageQueryHandler();
 
 // What happened in one browser, in order, until CefDoMessageLoopWork hands it to the handlers.
+//
+// A host may pump seldom (while it loads a level) and a page may repeat some events without end,
+// so what waits is kept bounded without losing what a host waits for:
+// - script results, dialogs, loads, query cancellations, a renderer gone, and queries always wait;
+// - console lines and new-window requests wait up to a bound each (count and bytes); beyond it
+//   they are dropped and counted, and standard error says how many;
+// - the address, title, cursor and focus notices tell a state: a newer one replaces the one
+//   waiting, unless an event of the first kind came between them.
 class PageCalls {
  public:
-  // Events beyond this many waiting are dropped (one log line a run of drops): a page that floods
-  // the console must not make the host's memory grow. Queries are bounded where they are made.
-  static constexpr std::size_t kMaxWaitingEvents = 4096;
+  struct Bound {
+    std::size_t count;
+    std::size_t bytes;
+  };
+  static constexpr Bound kMaxWaitingConsole = {4096, 8 << 20};
+  static constexpr Bound kMaxWaitingNewWindows = {64, 1 << 20};
+
+  PageCalls() = default;
+  // Tells the drops not told yet.
+  ~PageCalls();
+  PageCalls(const PageCalls&) = delete;
+  PageCalls& operator=(const PageCalls&) = delete;
 
   void Add(PageEvent event);
   void Add(PageQuery query);
+  // Query cancellations not yet handed to the host.
+  std::size_t CancellationsWaiting() const { return cancellations_waiting_; }
   // Calls the handlers with what was waiting when called; what they cause waits for the next
   // pump. A handler may stop the engine; the calls then stop once `stopped` tells so.
   template <class Stopped>
   void Deliver(Stopped stopped);
 
  private:
-  void DeliverOne(const std::variant<PageEvent, PageQuery>& call);
+  using Call = std::variant<PageEvent, PageQuery>;
+  // What is waiting and what was dropped of one bounded kind.
+  struct Tally {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    std::size_t dropped = 0;
+  };
 
-  std::deque<std::variant<PageEvent, PageQuery>> waiting_;
-  std::size_t events_waiting_ = 0;
-  bool dropping_ = false;
+  Tally* TallyOf(PageEventType type);
+  // The waiting event of a kind that tells a state, when a newer one may replace it.
+  PageEvent* Replaceable(PageEventType type);
+  void Taken(const Call& call);
+  void DeliverOne(const Call& call);
+  // Logs the drops when a run of them ended, and at most once a second while it lasts.
+  void TellDrops();
+
+  std::deque<Call> waiting_;
+  std::uint64_t taken_ = 0;  // calls taken from the front: the number of waiting_.front()
+  // The number of the last call that always waits, plus one; 0 for none yet.
+  std::uint64_t after_kept_ = 0;
+  // By kind (kUrlChanged, kTitleChanged, kFocusEditable, kCursor): the number of the last one
+  // queued, plus one; 0 for none yet.
+  std::uint64_t latest_state_[4] = {};
+  Tally console_;
+  Tally new_windows_;
+  std::size_t cancellations_waiting_ = 0;
+  bool dropped_since_delivery_ = false;
+  gint64 drops_told_at_ = G_MININT64 / 2;
 };
 
 template <class Stopped>
 void PageCalls::Deliver(Stopped stopped) {
   for (std::size_t count = waiting_.size(); count > 0 && !waiting_.empty() && !stopped(); --count) {
-    const std::variant<PageEvent, PageQuery> call = std::move(waiting_.front());
+    const Call call = std::move(waiting_.front());
     waiting_.pop_front();
-    if (std::holds_alternative<PageEvent>(call)) --events_waiting_;
+    ++taken_;
+    Taken(call);
     DeliverOne(call);
   }
-  dropping_ = false;
+  TellDrops();
 }
 
 }  // namespace engine

@@ -1,5 +1,11 @@
 #include "page_scripts.h"
 
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "page_notices.h"
+
 namespace engine {
 namespace {
 
@@ -82,9 +88,12 @@ constexpr char kPageScript[] = R"JS(
   }, true);
   addEventListener('blur', event => { if (event.target === window) down.clear(); });
 
-  const relay = window.webkit && webkit.messageHandlers && webkit.messageHandlers.quorvaneConsole;
-  if (!relay) return;
-  const post = relay.postMessage.bind(relay);
+  // The console handler lives in the engine's relay world; a message crosses to it as an event
+  // whose detail is the level's digit and the text, a string, which crosses worlds as it is.
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const Relay = CustomEvent;
+  const post = (level, message) =>
+      dispatch.call(window, new Relay('quorvane-console', { detail: level + message }));
   function text(value) {
     try { return typeof value === 'string' ? value : String(value); } catch (e) { return '?'; }
   }
@@ -92,15 +101,122 @@ constexpr char kPageScript[] = R"JS(
   for (const name of Object.keys(levels)) {
     const original = console[name];
     console[name] = function (...values) {
-      post([levels[name], values.map(text).join(' ')]);
+      post(levels[name], values.map(text).join(' '));
       return original.apply(this, values);
     };
   }
   addEventListener('error', event => {
-    if (event.isTrusted && event.message) post([2, event.message]);
+    if (event.isTrusted && event.message) post(2, event.message);
   });
+  // A dialog holds the page, and the relay's later turns with it: what was logged before it goes
+  // first.
+  for (const name of ['alert', 'confirm', 'prompt']) {
+    const original = window[name];
+    if (typeof original !== 'function') continue;
+    window[name] = function (...values) {
+      dispatch.call(window, new Relay('quorvane-console-flush'));
+      return original.apply(this, values);
+    };
+  }
 })();
 )JS";
+
+// What the page sends the host through the engine runs in the engine's relay world, where page
+// script cannot reach it, and in bounded amounts: the engine reads every post and every title on
+// the host's thread.
+// - Console lines relayed from the page world, each cut to MAX_UNITS, are posted at once while
+//   fewer than AT_ONCE were posted in the last INTERVAL ms and none wait; beyond that they wait in
+//   a queue of at most MAX_QUEUED (the ones that find it full are dropped and counted) and go once
+//   every INTERVAL ms, at most MAX_LINES lines and MAX_UNITS UTF-16 units of text a post, or all of
+//   them before a dialog. A post is [batch, dropped], the batch as console_batch.h reads it.
+// - A title longer than MAX_TITLE units, which is all the host ever sees of one, is cut in the
+//   document before the engine sends it on, on a later turn.
+constexpr char kRelayScript[] = R"JS(
+(() => {
+  const handler = webkit.messageHandlers.quorvaneConsole;
+  const post = handler.postMessage.bind(handler);
+  let queue = [];
+  let dropped = 0;
+  let scheduled = false;
+  let windowStart = -Infinity;  // since when postedAtOnce lines went at once
+  let postedAtOnce = 0;
+  function postBatch() {
+    let count = 0;
+    let units = 0;
+    let batch = '';
+    while (count < queue.length && count < MAX_LINES &&
+           (count === 0 || units + queue[count][1].length <= MAX_UNITS)) {
+      const [level, text] = queue[count++];
+      units += text.length;
+      batch += level + String(text.length) + ':' + text;
+    }
+    post([batch, dropped]);
+    queue = queue.slice(count);
+    dropped = 0;
+  }
+  function flush() {
+    scheduled = false;
+    if (queue.length) postBatch();
+    if (queue.length) schedule();
+  }
+  function schedule() {
+    if (scheduled) return;
+    scheduled = true;
+    setTimeout(flush, INTERVAL);
+  }
+  addEventListener('quorvane-console', event => {
+    const detail = event.detail;
+    if (typeof detail !== 'string' || !/^[012]/.test(detail)) return;
+    // A lone surrogate has no UTF-8: it would cost the whole post its conversion.
+    const line = [detail[0], detail.slice(1, 1 + MAX_UNITS).replace(/\p{Cs}/gu, '\uFFFD')];
+    const now = performance.now();
+    if (now >= windowStart + INTERVAL) {
+      windowStart = now;
+      postedAtOnce = 0;
+    }
+    if (!queue.length && postedAtOnce < AT_ONCE) {
+      ++postedAtOnce;
+      queue.push(line);
+      postBatch();
+      return;
+    }
+    if (queue.length >= MAX_QUEUED) {
+      ++dropped;
+      return;
+    }
+    queue.push(line);
+    schedule();
+  }, true);
+  addEventListener('quorvane-console-flush', () => {
+    while (queue.length) postBatch();
+  }, true);
+
+  new MutationObserver(() => {
+    if (document.title.length <= MAX_TITLE) return;
+    const title = document.querySelector('title');
+    if (title) title.textContent = document.title.slice(0, MAX_TITLE);
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+})();
+)JS";
+
+// The relay script with its bounds written in.
+std::string RelayScript() {
+  std::string script = kRelayScript;
+  const std::pair<const char*, unsigned> kBounds[] = {
+      // A text of kMaxConsoleBytes UTF-8 bytes has at most as many UTF-16 units.
+      {"MAX_UNITS", kMaxConsoleBytes},
+      {"MAX_LINES", kMaxConsoleLinesPerPost},
+      {"AT_ONCE", kConsoleLinesAtOnce},
+      {"INTERVAL", kConsolePostIntervalMs},
+      {"MAX_QUEUED", kMaxConsoleLinesWaiting},
+      {"MAX_TITLE", kMaxTitleUnits}};
+  for (const auto& [name, value] : kBounds) {
+    for (std::size_t at = script.find(name); at != std::string::npos; at = script.find(name)) {
+      script.replace(at, std::strlen(name), std::to_string(value));
+    }
+  }
+  return script;
+}
 
 void AddScript(WebKitUserContentManager* manager, const char* source, const char* world) {
   WebKitUserScript* script =
@@ -118,8 +234,10 @@ void AddScript(WebKitUserContentManager* manager, const char* source, const char
 
 WebKitUserContentManager* NewPageContentManager() {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler(manager, kConsoleHandler);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, kConsoleHandler,
+                                                                        kRelayWorld);
   AddScript(manager, kGuardScript, kGuardWorld);
+  AddScript(manager, RelayScript().c_str(), kRelayWorld);
   AddScript(manager, kPageScript, nullptr);
   return manager;
 }

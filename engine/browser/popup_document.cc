@@ -5,6 +5,8 @@
 namespace engine {
 
 #define QUORVANE_POPUP_HANDLER "quorvaneOptionMenu"
+#define QUORVANE_MARKER_ROWS "8"
+static_assert(kMarkerRows == 8, "the document's marker band is QUORVANE_MARKER_ROWS tall");
 
 const char kPopupMessageHandler[] = QUORVANE_POPUP_HANDLER;
 
@@ -16,7 +18,8 @@ if (!globalThis.quorvaneOptionMenu) globalThis.quorvaneOptionMenu = (() => {
   style.textContent = `
     html, body { margin: 0; height: 100%; overflow: hidden; background: #fff; }
     #list {
-      box-sizing: border-box; height: calc(100% - 1px); overflow-x: hidden; overflow-y: auto;
+      box-sizing: border-box; height: calc(100% - )JS" QUORVANE_MARKER_ROWS R"JS(px);
+      overflow-x: hidden; overflow-y: auto;
       border: var(--border) solid #7a7a7a; background: #fff; color: #1a1a1a;
       font: var(--font)/var(--row) sans-serif; cursor: default; user-select: none;
     }
@@ -33,7 +36,9 @@ if (!globalThis.quorvaneOptionMenu) globalThis.quorvaneOptionMenu = (() => {
     #list::-webkit-scrollbar-thumb {
       background: #a0a0a0; border-radius: calc(var(--scrollbar) / 2);
     }
-    #marker { position: fixed; left: 0; bottom: 0; width: 100%; height: 1px; }`;
+    #marker {
+      position: fixed; left: 0; bottom: 0; width: 100%; height: )JS" QUORVANE_MARKER_ROWS R"JS(px;
+    }`;
   (document.head || root).append(style);
   const list = document.createElement('div');
   list.id = 'list';
@@ -122,12 +127,13 @@ return globalThis.quorvaneOptionMenu.show(JSON.parse(menu));
 )JS";
 
 bool FrameShowsMenu(const std::uint8_t* pixels, int width, int height, int serial) {
-  if (width <= 0 || height < kMarkerRows) return false;
+  if (width <= 0 || height <= 0) return false;
   const std::uint8_t* marker = pixels + std::size_t(height - 1) * std::size_t(width) * 4;
   return marker[0] == (serial & 255) && marker[1] == (serial >> 8 & 255) &&
          marker[2] == (serial >> 16 & 255);
 }
 
+#undef QUORVANE_MARKER_ROWS
 #undef QUORVANE_POPUP_HANDLER
 
 }  // namespace engine

@@ -17,13 +17,15 @@ extern const char kPopupMessageHandler[];
 // and Enter or a left click reports the highlighted or clicked option.
 extern const char kShowMenuScript[];
 
-// Below the menu the document keeps one row of pixels that names the menu it shows: its serial's
-// low 24 bits as red, green and blue. The popup's view is one row taller than the popup; the row
-// is never shown. A frame is of a menu only when it says so: frames drawn before the menu reached
-// the document, or kept from an earlier one, never show up.
-constexpr int kMarkerRows = 1;
+// Below the menu the document keeps a band of kMarkerRows rows (view pixels) that names the menu
+// it shows: its serial's low 24 bits as red, green and blue. The popup's view is that much taller
+// than the popup; the band is never shown. A frame is of a menu only when it says so: frames drawn
+// before the menu reached the document, or kept from an earlier one, never show up. The band is
+// 8 rows, so that the frame's last row of device pixels lies wholly within it at every scale:
+// at 0.25 it is 2 device pixels, of which a buffer cut to whole pixels may lose almost one.
+constexpr int kMarkerRows = 8;
 
-// Whether a frame (packed, blue, green, red, alpha) shows menu `serial`.
+// Whether a frame (packed, blue, green, red, alpha) shows menu `serial`: read from its last row.
 bool FrameShowsMenu(const std::uint8_t* pixels, int width, int height, int serial);
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "popup_geometry.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -12,38 +14,62 @@ constexpr int kMaxFont = 40;
 
 PopupMetrics PopupMetrics::ForElementHeight(int element_height) {
   PopupMetrics metrics;
-  metrics.font = std::clamp((element_height + 1) / 2, kMinFont, kMaxFont);
+  // Held first, so that the rounding up cannot overflow.
+  const int height = std::clamp(element_height, 0, 2 * kMaxFont);
+  metrics.font = std::clamp((height + 1) / 2, kMinFont, kMaxFont);
   metrics.row = metrics.font * 3 / 2;
   metrics.padding = metrics.font / 2;
   metrics.scrollbar = std::max(6, metrics.font / 2);
   return metrics;
 }
 
-int PopupMetrics::ContentHeight(int rows) const { return rows * row + 2 * border; }
+int PopupMetrics::ContentHeight(std::size_t rows) const {
+  const std::uint64_t height =
+      std::uint64_t(std::min<std::size_t>(rows, INT_MAX)) * std::uint64_t(row) + 2 * border;
+  return int(std::min<std::uint64_t>(height, INT_MAX));
+}
 
+int MeasuredWidth(double measured, int view_width) {
+  // NaN fails the comparison and gives 0, as a negative width does.
+  if (!(measured > 0) || view_width <= 0) return 0;
+  return measured >= view_width ? view_width : int(std::ceil(measured));
+}
+
+// Worked out in 64 bits: the renderer's numbers may be anything, and no sum of them overflows.
 ViewRect PlacePopup(const ViewRect& element, int view_width, int view_height, int content_width,
                     int content_height, int min_height, int scrollbar_width) {
   if (view_width <= 0 || view_height <= 0) return {};
-  const int wanted = std::max(content_height, 1);
-  const int below = std::clamp(view_height - element.bottom(), 0, view_height);
-  const int above = std::clamp(element.y, 0, view_height);
-  ViewRect popup;
+  using Wide = std::int64_t;
+  const Wide top = element.y;
+  const Wide bottom = top + std::max(element.height, 0);
+  const Wide wanted = std::max(content_height, 1);
+  const Wide below = std::clamp<Wide>(view_height - bottom, 0, view_height);
+  const Wide above = std::clamp<Wide>(top, 0, view_height);
+  Wide y = 0;
+  Wide height = 0;
   if (wanted <= below) {
-    popup.height = wanted;
-    popup.y = element.bottom();
+    height = wanted;
+    y = bottom;
   } else if (wanted <= above) {
-    popup.height = wanted;
-    popup.y = element.y - wanted;
-  } else if (std::max(below, above) >= std::min(wanted, min_height)) {
-    popup.height = std::max(below, above);
-    popup.y = below >= above ? element.bottom() : element.y - popup.height;
+    height = wanted;
+    y = top - wanted;
+  } else if (std::max(below, above) >= std::min<Wide>(wanted, min_height)) {
+    height = std::max(below, above);
+    y = below >= above ? bottom : top - height;
   } else {
-    popup.height = std::min(wanted, view_height);
-    popup.y = std::clamp(element.bottom(), 0, view_height - popup.height);
+    height = std::min<Wide>(wanted, view_height);
+    y = bottom;
   }
-  const int width = content_width + (popup.height < wanted ? scrollbar_width : 0);
-  popup.width = std::clamp(std::max(element.width, width), 1, view_width);
-  popup.x = std::clamp(element.x, 0, view_width - popup.width);
+  // No taller than the view, and within it however far off the element is.
+  height = std::max<Wide>(height, 1);
+  y = std::clamp<Wide>(y, 0, view_height - height);
+  const Wide width =
+      Wide(std::max(content_width, 0)) + (height < wanted ? std::max(scrollbar_width, 0) : 0);
+  ViewRect popup;
+  popup.height = int(height);
+  popup.y = int(y);
+  popup.width = int(std::clamp<Wide>(std::max<Wide>(element.width, width), 1, view_width));
+  popup.x = int(std::clamp<Wide>(element.x, 0, view_width - popup.width));
   return popup;
 }
 

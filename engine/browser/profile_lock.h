@@ -12,6 +12,8 @@ class ProfileLock {
   ~ProfileLock();
   ProfileLock(const ProfileLock&) = delete;
   ProfileLock& operator=(const ProfileLock&) = delete;
+  // The claim passes to the new holder: the lock is never let go in between.
+  ProfileLock(ProfileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
   // Creates `directory` if missing and locks it for this process; false, with a line on standard
   // error, when it cannot be made or another process holds it.

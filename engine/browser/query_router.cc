@@ -14,8 +14,7 @@ std::int64_t next_query_id = 1;
 
 }  // namespace
 
-QueryRouter::QueryRouter(std::function<void(CefRefPtr<CefProcessMessage>)> send, PageCalls& calls)
-    : send_(std::move(send)), calls_(calls) {}
+QueryRouter::QueryRouter(Send send, PageCalls& calls) : send_(std::move(send)), calls_(calls) {}
 
 bool QueryRouter::OnMessage(CefProcessMessage& message) {
   const CefString name = message.GetName();
@@ -42,14 +41,16 @@ void QueryRouter::NewQuery(CefListValue& arguments) {
   const int request_id = arguments.GetInt(1);
   // Without a handler the query stays pending in the page, as if nobody listened.
   if (!HasPageQueryHandler()) return;
-  if (pending_.size() >= kMaxPending) {
+  // A cancellation waiting for the host still counts: a page that asks and cancels without end
+  // cannot fill the host's queue.
+  if (pending_.size() + calls_.CancellationsWaiting() >= kMaxPending) {
     Reply(context_id, request_id, false, kTooManyCode, kTooManyMessage);
     return;
   }
   const std::int64_t id = next_query_id++;
   const bool persistent = arguments.GetBool(3);
   pending_[id] = Pending{context_id, request_id, persistent};
-  calls_.Add(PageQuery{id, arguments.GetString(2).ToString(), persistent});
+  calls_.Add(PageQuery{id, arguments.GetString(2).ToSharedString(), persistent});
 }
 
 void QueryRouter::PageCancelled(int context_id, int request_id) {
@@ -72,7 +73,7 @@ void QueryRouter::CancelAll() {
   pending_.clear();
 }
 
-void QueryRouter::Answer(std::int64_t id, bool success, int code, const std::string& text) {
+void QueryRouter::Answer(std::int64_t id, bool success, int code, std::string_view text) {
   const auto query = pending_.find(id);
   if (query == pending_.end()) return;
   const Pending pending = query->second;
@@ -85,20 +86,15 @@ void QueryRouter::Answer(std::int64_t id, bool success, int code, const std::str
   }
 }
 
+// The host's text goes into the message as it is, and is checked as UTF-8 by the renderer that
+// reads it.
 void QueryRouter::Reply(int context_id, int request_id, bool success, int code,
-                        const std::string& text) {
-  CefRefPtr<CefProcessMessage> reply = CefProcessMessage::Create(kQueryMessage);
-  CefRefPtr<CefListValue> arguments = reply->GetArgumentList();
-  arguments->SetInt(0, context_id);
-  arguments->SetInt(1, request_id);
-  arguments->SetBool(2, success);
+                        std::string_view text) {
   if (success) {
-    arguments->SetString(3, text);
+    send_(kQueryMessage, {context_id, request_id, true, text});
   } else {
-    arguments->SetInt(3, code);
-    arguments->SetString(4, text);
+    send_(kQueryMessage, {context_id, request_id, false, code, text});
   }
-  send_(reply);
 }
 
 }  // namespace engine

@@ -9,14 +9,16 @@
 #include <string>
 
 #include "cef_process_message.h"
+#include "message_codec.h"
 #include "page_handlers.h"
 
 namespace engine {
 
 class QueryRouter {
  public:
-  // At most this many queries are pending at once; the page's next query fails at once with
-  // kTooManyCode and kTooManyMessage, and never reaches the host.
+  // At most this many queries are pending at once, counting those whose cancellation has not
+  // reached the host yet; the page's next query fails at once with kTooManyCode and
+  // kTooManyMessage, and never reaches the host.
   static constexpr std::size_t kMaxPending = 1024;
   static constexpr int kTooManyCode = 429;
   static constexpr char kTooManyMessage[] = "Too many pending queries";
@@ -24,12 +26,13 @@ class QueryRouter {
   static constexpr char kTooLargeMessage[] = "Response too large";
 
   // `send` carries a message to the renderer; new queries and cancellations go to `calls`.
-  QueryRouter(std::function<void(CefRefPtr<CefProcessMessage>)> send, PageCalls& calls);
+  using Send = std::function<void(const char* name, const std::vector<MessageValue>& values)>;
+  QueryRouter(Send send, PageCalls& calls);
 
   // A message from the renderer: true when it was the bridge's.
   bool OnMessage(CefProcessMessage& message);
   // The host's answer; see AnswerPageQuery.
-  void Answer(std::int64_t id, bool success, int code, const std::string& text);
+  void Answer(std::int64_t id, bool success, int code, std::string_view text);
   // The page went (navigation, renderer gone): every pending query ends, each with an event.
   void CancelAll();
 
@@ -42,9 +45,9 @@ class QueryRouter {
 
   void NewQuery(CefListValue& arguments);
   void PageCancelled(int context_id, int request_id);
-  void Reply(int context_id, int request_id, bool success, int code, const std::string& text);
+  void Reply(int context_id, int request_id, bool success, int code, std::string_view text);
 
-  const std::function<void(CefRefPtr<CefProcessMessage>)> send_;
+  const Send send_;
   PageCalls& calls_;
   std::map<std::int64_t, Pending> pending_;  // by id
 };

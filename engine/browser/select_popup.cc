@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "device_pixels.h"
 #include "engine_settings.h"
 #include "frame_compose.h"
 #include "log.h"
@@ -12,7 +13,7 @@ namespace engine {
 namespace {
 
 // Rows a popup squeezed beside its element keeps at least; with less room it covers the element.
-constexpr int kMinRows = 3;
+constexpr std::size_t kMinRows = 3;
 
 // A whole number within [0, limit), or -1.
 int IndexBelow(double value, std::size_t limit) {
@@ -94,9 +95,13 @@ void SelectPopup::Choose(double serial, double index) {
 
 void SelectPopup::EnsureView() {
   if (view_stale_) DiscardView();
-  if (view_) return;
-  scripts_.reset(g_cancellable_new());
+  // The page's scale may have changed since the view was made; each menu draws at today's.
   scale_ = Look().scale;
+  if (view_) {
+    if (view_->scale() != scale_) view_->SetScale(scale_);
+    return;
+  }
+  scripts_.reset(g_cancellable_new());
   view_ = std::make_unique<OffscreenView>(webkit_web_view_get_context(page_.web_view()), 1, 1,
                                           frames_per_second_, this, page_.web_view());
   view_width_ = view_height_ = 1;
@@ -174,16 +179,18 @@ void SelectPopup::MenuLaidOut(GObject* web_view, GAsyncResult* result, gpointer 
     GObjectPtr<JSCValue> width(jsc_value_object_get_property_at_index(value, 1));
     if (popup->open_ && jsc_value_is_number(serial.get()) && jsc_value_is_number(width.get()) &&
         jsc_value_to_double(serial.get()) == popup->serial_) {
-      popup->Place(
-          int(std::clamp(jsc_value_to_double(width.get()), 0.0, double(OffscreenView::kMaxSide))));
+      popup->Place(jsc_value_to_double(width.get()));
     }
   }
   webkit_javascript_result_unref(answer);
 }
 
-void SelectPopup::Place(int content_width) {
-  const int rows = int(items_.size());
-  rect_ = PlacePopup(element_, page_.width(), page_.height(), content_width,
+void SelectPopup::Place(double measured_width) {
+  // A view past the largest side shows nothing, and its popup would not either.
+  const int view_width = std::min(page_.width(), OffscreenView::kMaxSide);
+  const int view_height = std::min(page_.height(), OffscreenView::kMaxSide);
+  const std::size_t rows = items_.size();
+  rect_ = PlacePopup(element_, view_width, view_height, MeasuredWidth(measured_width, view_width),
                      metrics_.ContentHeight(rows), metrics_.ContentHeight(std::min(rows, kMinRows)),
                      metrics_.scrollbar);
   if (rect_.width <= 0 || rect_.height <= 0) return;
@@ -199,8 +206,8 @@ void SelectPopup::Place(int content_width) {
   }
 }
 
-// The popup's view draws at the page's scale: its frames are in device pixels, as the page's.
-int SelectPopup::Device(int coordinate) const { return int(std::floor(coordinate * scale_)); }
+// The popup's view draws at the page's scale: its frames are in device pixels, sized as the page's.
+int SelectPopup::Device(int coordinate) const { return DevicePixels(coordinate, scale_); }
 
 bool SelectPopup::AtPlaceSize(int width, int height) const {
   return width == Device(rect_.width) && height == Device(rect_.height + kMarkerRows);
@@ -269,18 +276,26 @@ void SelectPopup::RendererEnded(WebKitWebView*, WebKitWebProcessTerminationReaso
   popup->DiscardViewSoon();
 }
 
+// The popup's view takes positions relative to the popup, subtracted in double precision: a
+// position far off the view cannot wrap.
 void SelectPopup::MouseMove(int x, int y, std::uint32_t modifiers) {
-  if (view_) view_->input().MouseMove(x - rect_.x, y - rect_.y, modifiers);
+  if (view_) view_->input().MouseMove(double(x) - rect_.x, double(y) - rect_.y, modifiers);
 }
 
 void SelectPopup::MouseButton(int x, int y, engine::MouseButton button, bool pressed,
                               std::uint32_t modifiers) {
-  if (view_) view_->input().MouseButton(x - rect_.x, y - rect_.y, button, pressed, modifiers);
+  if (view_) {
+    view_->input().MouseButton(double(x) - rect_.x, double(y) - rect_.y, button, pressed,
+                               modifiers);
+  }
 }
 
 void SelectPopup::MouseWheel(int x, int y, double delta_x, double delta_y,
                              std::uint32_t modifiers) {
-  if (view_) view_->input().MouseWheel(x - rect_.x, y - rect_.y, delta_x, delta_y, modifiers);
+  if (view_) {
+    view_->input().MouseWheel(double(x) - rect_.x, double(y) - rect_.y, delta_x, delta_y,
+                              modifiers);
+  }
 }
 
 void SelectPopup::MouseLeave() {

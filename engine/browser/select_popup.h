@@ -69,7 +69,7 @@ class SelectPopup : public OffscreenView::Delegate {
 
   // OffscreenView::Delegate, for the popup's view.
   void OnFrame(const void* pixels, int width, int height) override;
-  void OnUserMessage(WebKitUserMessage*) override {}
+  void OnUserMessage(WebKitUserMessage*, MessageFiles) override {}
   void OnRendererGone(WebKitWebProcessTerminationReason) override {}
 
   void Show(WebKitOptionMenu* menu, const ViewRect& element);
@@ -78,8 +78,9 @@ class SelectPopup : public OffscreenView::Delegate {
   // Chooses option `index` of menu `serial`, when that menu is open and the option choosable.
   void Choose(double serial, double index);
   void SendMenu();
-  // Places the popup for labels `content_width` wide and sizes its view.
-  void Place(int content_width);
+  // Places the popup for labels as wide as the popup's document measured them, and sizes its
+  // view.
+  void Place(double measured_width);
   // Whether a popup frame of this size fits the popup's place.
   bool AtPlaceSize(int width, int height) const;
   int Device(int coordinate) const;

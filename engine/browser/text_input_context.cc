@@ -1,11 +1,20 @@
 #include "text_input_context.h"
 
+#include <deque>
+#include <new>
+
 namespace {
 
 // Text committed while no field has the input method's focus waits this long for one: a click on
 // a field reaches the page before the page tells WebKit that a field took focus, and text typed
-// right after the click must not be lost. Older text had no field to go to, and is dropped.
+// right after the click must not be lost. Each piece waits from its own arrival: older text had
+// no field to go to, and is dropped, however long the typing goes on.
 constexpr gint64 kPendingTextUs = 500 * 1000;
+
+struct PendingText {
+  gint64 arrived;
+  std::string text;
+};
 
 }  // namespace
 
@@ -18,8 +27,7 @@ G_END_DECLS
 struct _QuorvaneTextInputContext {
   WebKitInputMethodContext parent;
   gboolean focused;
-  GString* pending;
-  gint64 pending_since;
+  std::deque<PendingText> pending;  // oldest first; made in init, destroyed in finalize
 };
 
 G_DEFINE_TYPE(QuorvaneTextInputContext, quorvane_text_input_context,
@@ -33,12 +41,20 @@ static void Commit(QuorvaneTextInputContext* self, const char* text) {
   g_signal_emit_by_name(self, "committed", text);
 }
 
+static void DropExpired(QuorvaneTextInputContext* self, gint64 now) {
+  while (!self->pending.empty() && now - self->pending.front().arrived > kPendingTextUs) {
+    self->pending.pop_front();
+  }
+}
+
 static void FocusIn(WebKitInputMethodContext* context) {
   auto* self = QUORVANE_TEXT_INPUT_CONTEXT(context);
   self->focused = TRUE;
-  const bool fresh = g_get_monotonic_time() - self->pending_since <= kPendingTextUs;
-  if (self->pending->len && fresh) Commit(self, self->pending->str);
-  g_string_truncate(self->pending, 0);
+  DropExpired(self, g_get_monotonic_time());
+  std::string text;
+  for (const PendingText& piece : self->pending) text += piece.text;
+  self->pending.clear();
+  if (!text.empty()) Commit(self, text.c_str());
 }
 
 static void FocusOut(WebKitInputMethodContext* context) {
@@ -46,7 +62,8 @@ static void FocusOut(WebKitInputMethodContext* context) {
 }
 
 static void Finalize(GObject* object) {
-  g_string_free(QUORVANE_TEXT_INPUT_CONTEXT(object)->pending, TRUE);
+  using Pending = std::deque<PendingText>;
+  QUORVANE_TEXT_INPUT_CONTEXT(object)->pending.~Pending();
   G_OBJECT_CLASS(quorvane_text_input_context_parent_class)->finalize(object);
 }
 
@@ -59,7 +76,7 @@ static void quorvane_text_input_context_class_init(QuorvaneTextInputContextClass
 }
 
 static void quorvane_text_input_context_init(QuorvaneTextInputContext* self) {
-  self->pending = g_string_new(nullptr);
+  new (&self->pending) std::deque<PendingText>();
 }
 
 namespace engine {
@@ -75,9 +92,8 @@ void CommitText(WebKitInputMethodContext* context, const std::string& text) {
     return;
   }
   const gint64 now = g_get_monotonic_time();
-  if (now - self->pending_since > kPendingTextUs) g_string_truncate(self->pending, 0);
-  g_string_append(self->pending, text.c_str());
-  self->pending_since = now;
+  DropExpired(self, now);
+  self->pending.push_back({now, text});
 }
 
 }  // namespace engine

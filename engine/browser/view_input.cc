@@ -1,5 +1,6 @@
 #include "view_input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "key_names.h"
@@ -29,6 +30,12 @@ std::uint32_t HeldBit(std::uint32_t wpe_button) {
 // A point left of and above any view, at any scale.
 constexpr int kOutside = -100000;
 
+// How far from the origin a pointer position given to WPE may lie, in device pixels: far outside
+// the largest view (OffscreenView::kMaxSide at the largest scale is 32768), and far within what
+// WebKit takes without wrapping (its layout units end at 2^25 view pixels; a press at 2^31 - 1
+// reached the page at -2^25).
+constexpr double kFarthest = 1 << 20;
+
 // Event times are milliseconds; WebKit only compares them.
 std::uint32_t EventTime() { return std::uint32_t(g_get_monotonic_time() / 1000); }
 
@@ -53,19 +60,23 @@ ViewInput::ViewInput(WebKitWebView* web_view, wpe_view_backend* backend)
   webkit_web_view_set_input_method_context(web_view, text_input_.get());
 }
 
-int ViewInput::Device(int coordinate) const { return int(std::lround(coordinate * scale_)); }
+// Scaled in double precision and held within reach: a position off the view stays off it, on its
+// own side.
+int ViewInput::Device(double coordinate) const {
+  return int(std::lround(std::clamp(coordinate * scale_, -kFarthest, kFarthest)));
+}
 
 std::uint32_t ViewInput::PointerModifiers(std::uint32_t modifiers) const {
   return WpeModifiers(modifiers) | buttons_held_;
 }
 
-void ViewInput::MouseMove(int x, int y, std::uint32_t modifiers) {
+void ViewInput::MouseMove(double x, double y, std::uint32_t modifiers) {
   wpe_input_pointer_event event = {wpe_input_pointer_event_type_motion, EventTime(), Device(x),
                                    Device(y), 0, 0, PointerModifiers(modifiers)};
   wpe_view_backend_dispatch_pointer_event(backend_, &event);
 }
 
-void ViewInput::MouseButton(int x, int y, engine::MouseButton button, bool pressed,
+void ViewInput::MouseButton(double x, double y, engine::MouseButton button, bool pressed,
                             std::uint32_t modifiers) {
   const std::uint32_t wpe_button = WpeButton(button);
   if (pressed) {
@@ -80,7 +91,8 @@ void ViewInput::MouseButton(int x, int y, engine::MouseButton button, bool press
 }
 
 // The smooth two-axis form carries the distance exactly; WPE's sign is the opposite of the page's.
-void ViewInput::MouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers) {
+void ViewInput::MouseWheel(double x, double y, double delta_x, double delta_y,
+                           std::uint32_t modifiers) {
   wpe_input_axis_2d_event event = {};
   event.base.type = static_cast<wpe_input_axis_event_type>(
       wpe_input_axis_event_type_motion_smooth | wpe_input_axis_event_type_mask_2d);

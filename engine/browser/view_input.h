@@ -16,10 +16,12 @@ class ViewInput {
  public:
   ViewInput(WebKitWebView* web_view, wpe_view_backend* backend);
 
-  void MouseMove(int x, int y, std::uint32_t modifiers);
-  void MouseButton(int x, int y, engine::MouseButton button, bool pressed,
+  // Pointer positions are view pixels, any value: one far off reaches the page outside the view on
+  // its own side (or not at all), never wrapped into it.
+  void MouseMove(double x, double y, std::uint32_t modifiers);
+  void MouseButton(double x, double y, engine::MouseButton button, bool pressed,
                    std::uint32_t modifiers);
-  void MouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers);
+  void MouseWheel(double x, double y, double delta_x, double delta_y, std::uint32_t modifiers);
   void MouseLeave();
   void Key(const std::string& key, const std::string& code, bool pressed, std::uint32_t modifiers);
   void Text(const std::string& text);
@@ -30,7 +32,7 @@ class ViewInput {
  private:
   // The keyboard modifiers as WPE numbers them, with the buttons held down.
   std::uint32_t PointerModifiers(std::uint32_t modifiers) const;
-  int Device(int coordinate) const;
+  int Device(double coordinate) const;
 
   wpe_view_backend* const backend_;
   const GObjectPtr<WebKitInputMethodContext> text_input_;

@@ -7,7 +7,8 @@ namespace engine {
 // text.
 constexpr char kFocusNotice[] = "ClientRenderer.FocusedNodeChanged";
 
-// Console messages reach the host cut to this many bytes.
+// Console messages and dialog texts reach the host cut to this many bytes.
 constexpr unsigned kMaxConsoleBytes = 64 * 1024;
+constexpr unsigned kMaxDialogBytes = 64 * 1024;
 
 }  // namespace engine

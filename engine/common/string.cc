@@ -1,5 +1,7 @@
 #include "cef_string.h"
 
+#include <mutex>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -43,6 +45,24 @@ std::size_t CopyAsciiRun(const char16_t* in, std::size_t size, char* out) {
   }
 #endif
   for (; i < size && in[i] < 0x80; ++i) out[i] = static_cast<char>(in[i]);
+  return i;
+}
+
+// The length of the run of ASCII bytes at the start of `in`: 64 bytes at a time where the processor
+// has SSE2, so that checking megabytes costs little more than reading them.
+std::size_t AsciiRunLength(const unsigned char* in, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const auto load = [in](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+  };
+  for (; i + 64 <= size; i += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(i), load(i + 16)),
+                                     _mm_or_si128(load(i + 32), load(i + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+#endif
+  while (i < size && in[i] < 0x80) ++i;
   return i;
 }
 
@@ -149,15 +169,92 @@ std::string Utf16ToUtf8(const char16_t* data, std::size_t size) {
   return out;
 }
 
+bool IsValidUtf8(const char* data, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size;) {
+    i += AsciiRunLength(bytes + i, size - i);
+    if (i == size) break;
+    const std::size_t lead = i;
+    // A malformed sequence gives U+FFFD and moves one byte on; the character itself, three.
+    if (DecodeUtf8(bytes, size, i) == kReplacement && i == lead + 1) return false;
+  }
+  return true;
+}
+
 }  // namespace cef_string
 
-CefString::CefString(const char* utf8)
-    : text_(utf8 ? cef_string::Utf8ToUtf16(utf8, std::char_traits<char>::length(utf8))
-                 : std::u16string()) {}
+// Both forms of one text: the one it was made from, and the other once someone asks for it.
+class CefString::Text {
+ public:
+  explicit Text(std::string utf8) : made_from_utf8_(true), utf8_(std::move(utf8)) {}
+  explicit Text(std::u16string utf16) : made_from_utf8_(false), utf16_(std::move(utf16)) {}
 
-CefString::CefString(const std::string& utf8)
-    : text_(cef_string::Utf8ToUtf16(utf8.data(), utf8.size())) {}
+  bool made_from_utf8() const { return made_from_utf8_; }
+  bool empty() const { return made_from_utf8_ ? utf8_.empty() : utf16_.empty(); }
+  const std::string& Utf8() const {
+    if (!made_from_utf8_) {
+      std::call_once(other_made_, [this] {
+        utf8_ = cef_string::Utf16ToUtf8(utf16_.data(), utf16_.size());
+      });
+    }
+    return utf8_;
+  }
+  const std::u16string& Utf16() const {
+    if (made_from_utf8_) {
+      std::call_once(other_made_, [this] {
+        utf16_ = cef_string::Utf8ToUtf16(utf8_.data(), utf8_.size());
+      });
+    }
+    return utf16_;
+  }
 
-std::string CefString::ToString() const {
-  return cef_string::Utf16ToUtf8(text_.data(), text_.size());
+ private:
+  const bool made_from_utf8_;
+  mutable std::string utf8_;
+  mutable std::u16string utf16_;
+  mutable std::once_flag other_made_;
+};
+
+std::shared_ptr<const CefString::Text> CefString::FromUtf8(std::string utf8) {
+  if (utf8.empty()) return nullptr;
+  if (cef_string::IsValidUtf8(utf8.data(), utf8.size())) {
+    return std::make_shared<const Text>(std::move(utf8));
+  }
+  return std::make_shared<const Text>(cef_string::Utf8ToUtf16(utf8.data(), utf8.size()));
+}
+
+CefString::CefString(const char* utf8) : text_(utf8 ? FromUtf8(utf8) : nullptr) {}
+
+CefString::CefString(const std::string& utf8) : text_(FromUtf8(utf8)) {}
+
+CefString::CefString(std::string&& utf8) : text_(FromUtf8(std::move(utf8))) {}
+
+CefString::CefString(std::u16string utf16)
+    : text_(utf16.empty() ? nullptr : std::make_shared<const Text>(std::move(utf16))) {}
+
+CefString::CefString(const char16_t* utf16)
+    : CefString(utf16 ? std::u16string(utf16) : std::u16string()) {}
+
+std::string CefString::ToString() const { return text_ ? text_->Utf8() : std::string(); }
+
+std::shared_ptr<const std::string> CefString::ToSharedString() const {
+  if (!text_) return std::make_shared<const std::string>();
+  return std::shared_ptr<const std::string>(text_, &text_->Utf8());
+}
+
+const std::u16string& CefString::ToString16() const {
+  static const std::u16string kEmpty;
+  return text_ ? text_->Utf16() : kEmpty;
+}
+
+bool CefString::empty() const { return !text_ || text_->empty(); }
+
+bool operator==(const CefString& a, const CefString& b) {
+  if (a.empty() || b.empty()) return a.empty() == b.empty();
+  // Valid UTF-8 and UTF-16 without lone surrogates map one to one, so two texts made from UTF-8
+  // are equal exactly when their bytes are.
+  if (a.text_->made_from_utf8() && b.text_->made_from_utf8()) {
+    return a.text_->Utf8() == b.text_->Utf8();
+  }
+  return a.ToString16() == b.ToString16();
 }

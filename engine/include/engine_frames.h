@@ -26,8 +26,10 @@ void SetFrameHandler(std::function<void(const FramePixels&)> handler);
 void SetViewBackground(std::uint32_t rgba);
 
 // Device pixels per view pixel, clamped to kMinScale..kMaxScale; 1 by default. Frames then are
-// floor(width × scale) by floor(height × scale); input stays in view pixels. While the scale is
-// not 1, the render handler's OnPaint is not called: it is told the view's size, not the frame's.
+// int(float(width) × float(scale)) by int(float(height) × float(scale)), the product taken in
+// single precision and truncated, as WebKit sizes its buffers; input stays in view pixels. While
+// the scale is not 1, the render handler's OnPaint is not called: it is told the view's size, not
+// the frame's.
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 4;
 void SetViewScale(double scale);
@@ -42,6 +44,10 @@ double ViewScale();
 //   "user-agent": the user agent string.
 //   "renderer-memory-limit": MiB a web process may use; past it the process is ended. Default
 //     kDefaultRendererMemoryMib.
+//   "sandbox": "auto" (default) runs web processes in WebKit's bubblewrap sandbox where it works
+//     here and without it otherwise, with a line on standard error; "require" makes the start
+//     fail instead; "off" never uses it.
+//   "javascript-jit": "1" (default) or "0": web processes run JavaScript without any JIT tier.
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 

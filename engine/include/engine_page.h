@@ -8,14 +8,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 // A query of page script. Ids are unique for the life of the process and count from 1.
 struct PageQuery {
   std::int64_t id;
-  std::string request;  // untrusted text from the page, valid UTF-8; may hold NUL
+  // Untrusted text from the page, valid UTF-8; may hold NUL. Shared, never copied: it may be
+  // megabytes.
+  std::shared_ptr<const std::string> request;
   bool persistent;
 };
 
@@ -25,14 +29,14 @@ void SetPageQueryHandler(std::function<void(const PageQuery&)> handler);
 // Answers a pending query: success with `text`, or failure with `code` and `text`. A success
 // keeps a persistent query pending; anything else ends it. Nothing happens for an id that is not
 // pending. A text over the bound of a process message ends the query with failure 413,
-// "Response too large".
-void AnswerPageQuery(std::int64_t id, bool success, int code, const std::string& text);
+// "Response too large". Malformed UTF-8 reaches the page as U+FFFD.
+void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view text);
 
 // What the page did. The numbers are libQuorvane's QUORV_EVENT_* values.
 enum class PageEventType : std::int32_t {
   kLoadStarted = 1,   // value 0, text: URL
   kLoadFinished,      // value: HTTP status or 0, text: URL
-  kLoadFailed,        // value: error code, text: message
+  kLoadFailed,        // value: a LoadFailure, text: the engine's message
   kUrlChanged,        // text: URL
   kTitleChanged,      // text: title
   kFocusEditable,     // value 1 or 0
@@ -42,8 +46,18 @@ enum class PageEventType : std::int32_t {
   kScriptResult,      // value: script id, text: JSON
   kScriptError,       // value: script id, text: message
   kDialog,            // value: 1 alert, 2 confirm, 3 prompt; text: message
-  kNewWindow,         // text: URL
+  kNewWindow,         // value: 1 followed in the view, 0 not; text: URL
   kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
+};
+
+// What kind of failure ended a load: kLoadFailed's value, libQuorvane's QUORV_LOAD_FAILED_*.
+enum class LoadFailure : std::int64_t {
+  kNameNotResolved = 1,
+  kConnectionFailed,  // refused, reset, timed out, unreachable
+  kTls,               // the handshake or the certificate
+  kBlocked,           // a port the engine refuses, or another of its policies
+  kCancelled,
+  kOther,
 };
 
 struct PageEvent {
@@ -56,8 +70,9 @@ struct PageEvent {
 // defaults answer them (alert returns, confirm is false, prompt is null).
 void SetPageEventHandler(std::function<void(const PageEvent&)> handler);
 
-// Runs `script` in the main frame's page world; its result arrives as kScriptResult or
-// kScriptError with the returned id. 0, and nothing runs, without a browser.
+// Runs `script` in the main frame's page world; its outcome arrives as one kScriptResult or
+// kScriptError with the returned id, also when the page navigates or its renderer ends first
+// (see QUORV_EvaluateScript). 0, and nothing runs, without a browser.
 std::int64_t EvaluatePageScript(const std::string& script);
 
 // Answers the open script dialog: `accept` for confirm, `text` the prompt's answer. Nothing when

@@ -200,7 +200,7 @@ void Router::Query(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retva
   const int request_id = last_request_id_;
   const CefString text = request->GetStringValue();
   // Refused here, before the message encoder would drop it, so that the page learns why.
-  const bool sent = text.ToString().size() <= engine::kMaxTextBytes;
+  const bool sent = text.ToSharedString()->size() <= engine::kMaxTextBytes;
   pending_.emplace(request_id,
                    Pending{context_id, context, on_success, on_failure, is_persistent, sent});
   retval = CefV8Value::CreateInt(request_id);

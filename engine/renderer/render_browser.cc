@@ -58,10 +58,14 @@ bool RenderBrowser::SendProcessMessage(cef_process_id_t target_process,
                                        CefRefPtr<CefProcessMessage> message) {
   if (target_process != PID_BROWSER || !message || !page_) return false;
   std::string name;
-  GVariant* parameters = EncodeMessage(*message, name);
+  GObjectPtr<GUnixFDList> files(g_unix_fd_list_new());
+  GVariant* parameters = EncodeMessage(*message, name, files.get());
   if (!parameters) return false;
-  webkit_web_page_send_message_to_view(page_, webkit_user_message_new(name.c_str(), parameters),
-                                       nullptr, nullptr, nullptr);
+  WebKitUserMessage* user_message =
+      g_unix_fd_list_get_length(files.get()) > 0
+          ? webkit_user_message_new_with_fd_list(name.c_str(), parameters, files.get())
+          : webkit_user_message_new(name.c_str(), parameters);
+  webkit_web_page_send_message_to_view(page_, user_message, nullptr, nullptr, nullptr);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dom_node.h"
+#include "engine_messages.h"
 #include "log.h"
 #include "message_codec.h"
 
@@ -70,6 +71,7 @@ void RenderProcess::PageFinalized(gpointer page_id, GObject*) {
   if (!browser) return;
   self->browsers_.erase(id);
   self->focus_.PageGone(id);
+  self->scripts_.PageGone(id);
   browser->Close(self->handler_.get());
   if (self->handler_) self->handler_->OnBrowserDestroyed(browser.get());
 }
@@ -84,6 +86,11 @@ void RenderProcess::FrameFinalized(std::uint64_t page_id, std::uint64_t frame_id
 void RenderProcess::WindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page,
                                         WebKitFrame* frame, gpointer) {
   RenderProcess* self = Get();
+  // Before anything else runs in the new global object.
+  if (webkit_frame_is_main_frame(frame)) {
+    self->scripts_.MainFrameCleared(page, frame);
+    self->windows_.MainFrameCleared(page, frame);
+  }
   if (CefRefPtr<RenderBrowser> browser = self->Browser(webkit_web_page_get_id(page))) {
     browser->NewContext(frame, self->handler_.get());
   }
@@ -92,12 +99,16 @@ void RenderProcess::WindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page,
 gboolean RenderProcess::UserMessageReceived(WebKitWebPage* page, WebKitUserMessage* user_message,
                                             gpointer) {
   RenderProcess* self = Get();
-  CloseAttachedDescriptors(webkit_user_message_get_fd_list(user_message));
+  const MessageFiles files(webkit_user_message_get_fd_list(user_message));
+  if (g_strcmp0(webkit_user_message_get_name(user_message), kRunScript) == 0) {
+    self->scripts_.Run(page, user_message);
+    return TRUE;
+  }
   CefRefPtr<RenderBrowser> browser = self->Browser(webkit_web_page_get_id(page));
   std::string error;
   CefRefPtr<CefProcessMessage> message =
       DecodeMessage(webkit_user_message_get_name(user_message),
-                    webkit_user_message_get_parameters(user_message), error);
+                    webkit_user_message_get_parameters(user_message), files, error);
   if (!message) {
     Log("process message from the browser dropped: %s", error.c_str());
     return FALSE;

@@ -10,7 +10,9 @@
 #include "cef_app.h"
 #include "cef_render_process_handler.h"
 #include "focus_watcher.h"
+#include "host_scripts.h"
 #include "render_browser.h"
+#include "window_notices.h"
 
 namespace engine {
 namespace renderer {
@@ -48,6 +50,8 @@ class RenderProcess {
   const CefRefPtr<CefRenderProcessHandler> handler_;
   std::map<std::uint64_t, CefRefPtr<RenderBrowser>> browsers_;
   FocusWatcher focus_;
+  HostScripts scripts_;
+  WindowNotices windows_;
 };
 
 }  // namespace renderer

@@ -80,7 +80,7 @@ CefString StringFromScript(JSCValue* string) {
     Bytes bytes(converted, &g_bytes_unref);
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-    return CefString(cef_string::Utf8ToUtf16(data, size));
+    return CefString(std::string(data ? data : "", size));
   }
   // No UTF-8 for a lone surrogate; JSON escapes it, and JSON of a string is a plain conversion
   // that page script cannot change.
@@ -88,9 +88,16 @@ CefString StringFromScript(JSCValue* string) {
   return CefString(json ? DecodeJsonString(json.get()) : std::u16string());
 }
 
+// The bytes handed to JavaScriptCore are the string's own, shared until it has read them.
 JSCValue* StringToScript(JSCContext* context, const CefString& text) {
-  const std::string utf8 = text.ToString();
-  Bytes bytes(g_bytes_new(utf8.data(), utf8.size()), &g_bytes_unref);
+  auto* utf8 = new std::shared_ptr<const std::string>(text.ToSharedString());
+  Bytes bytes(g_bytes_new_with_free_func((*utf8)->data(), (*utf8)->size(),
+                                         [](gpointer shared) {
+                                           delete static_cast<std::shared_ptr<const std::string>*>(
+                                               shared);
+                                         },
+                                         utf8),
+              &g_bytes_unref);
   return jsc_value_new_string_from_bytes(context, bytes.get());
 }
 

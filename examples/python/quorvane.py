@@ -12,7 +12,7 @@ import enum
 import os
 import time
 
-__all__ = ["View", "Frame", "Event", "QueryError", "Button", "Modifier"]
+__all__ = ["View", "Frame", "Event", "Dialog", "QueryError", "Button", "Modifier"]
 
 
 class Event(enum.IntEnum):
@@ -31,6 +31,13 @@ class Event(enum.IntEnum):
     DIALOG = 12
     NEW_WINDOW = 13
     RENDERER_GONE = 14
+
+
+class Dialog(enum.IntEnum):
+    """What on_dialog(dialog, message) is asked about."""
+    ALERT = 1
+    CONFIRM = 2  # a page's question before it unloads too
+    PROMPT = 3
 
 
 class Modifier(enum.IntFlag):
@@ -92,6 +99,7 @@ _SIGNATURES = {
     "QUORV_QuerySuccess": (None, [ctypes.c_int64, ctypes.c_char_p]),
     "QUORV_QueryFailure": (None, [ctypes.c_int64, ctypes.c_int32, ctypes.c_char_p]),
     "QUORV_EvaluateScript": (ctypes.c_int64, [ctypes.c_char_p]),
+    "QUORV_AnswerDialog": (None, [ctypes.c_int32, ctypes.c_char_p]),
     "QUORV_MouseMove": (None, [ctypes.c_int32, ctypes.c_int32, ctypes.c_uint32]),
     "QUORV_MouseButton": (None, [ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32,
                                  ctypes.c_uint32]),
@@ -115,15 +123,29 @@ def _load():
     return _library
 
 
-def _event_kind(event):
+def _known(kind, value):
     try:
-        return Event(event)
+        return kind(value)
     except ValueError:
-        return event  # from a newer library
+        return value  # from a newer library
 
 
 def _text(value):
     return value.decode("utf-8", "replace") if value is not None else ""
+
+
+def _c_text(text, what):
+    """`text` as the library takes it: C strings end at a NUL, which would cut it silently."""
+    if "\0" in text:
+        raise ValueError("quorvane: %s holds a NUL character" % what)
+    return text.encode()
+
+
+def _answer(dialog, answer):
+    """on_dialog's answer as QUORV_AnswerDialog's (accept, text)."""
+    if dialog == Dialog.PROMPT and isinstance(answer, str):
+        return 1, _c_text(answer, "the prompt's answer")
+    return int(bool(answer)), None
 
 
 class View:
@@ -134,13 +156,20 @@ class View:
     on_query(request): the page's cefQuery; the str it returns (None for "") is the answer,
         and a QueryError it raises the failure (a persistent query takes the answer and stays
         open). Any other exception fails the query with code 500 and comes out of update(), as
-        one from on_frame or on_event does.
+        one from on_frame or on_event does; so does a ValueError for an answer that holds a NUL
+        character, which C cannot carry.
+    on_dialog(dialog, message): the page's alert, confirm or prompt (a Dialog), which waits
+        for the answer: True accepts, False cancels, and for a prompt a str accepts with that
+        text. Without it every dialog is accepted (a prompt with ""). An exception cancels the
+        dialog and comes out of update().
     """
     _running = None
 
-    def __init__(self, url, width, height, on_frame=None, on_event=None, on_query=None):
+    def __init__(self, url, width, height, on_frame=None, on_event=None, on_query=None,
+                 on_dialog=None):
         self.url, self.width, self.height = url, width, height
         self._on_frame, self._on_event, self._on_query = on_frame, on_event, on_query
+        self._on_dialog = on_dialog
         self._error = None
         # Kept here for as long as the library may call them.
         self._callbacks = (_FrameCallback(self._frame), _EventCallback(self._event),
@@ -149,11 +178,15 @@ class View:
     def start(self):
         if View._running is not None:
             raise RuntimeError("a quorvane.View is already running")
+        url = _c_text(self.url, "the address")
         library = _load()
         library.QUORV_SetFrameCallback(self._callbacks[0], None)
         library.QUORV_SetEventCallback(self._callbacks[1], None)
         library.QUORV_SetQueryCallback(self._callbacks[2], None)
-        library.QUORV_Initialize(self.url.encode(), None, self.width, self.height)
+        if library.QUORV_Initialize(url, None, self.width, self.height) == 0:
+            self._forget_callbacks()
+            raise RuntimeError("quorvane: the library did not start (standard error says why, "
+                               "or this is not the thread that first started it)")
         View._running = self
         return self
 
@@ -162,6 +195,10 @@ class View:
             return
         View._running = None
         _library.QUORV_Shutdown()
+        self._forget_callbacks()
+
+    @staticmethod
+    def _forget_callbacks():
         _library.QUORV_SetFrameCallback(_FrameCallback(), None)  # a null function pointer
         _library.QUORV_SetEventCallback(_EventCallback(), None)
         _library.QUORV_SetQueryCallback(_QueryCallback(), None)
@@ -191,15 +228,16 @@ class View:
             time.sleep(interval)
 
     def load(self, url):
-        _library.QUORV_LoadURL(url.encode())
+        _library.QUORV_LoadURL(_c_text(url, "the address"))
 
     def resize(self, width, height):
         self.width, self.height = width, height
         _library.QUORV_SetViewport(width, height)
 
     def evaluate(self, script):
-        """Runs script in the page; its result comes as Event.SCRIPT_RESULT with this id."""
-        return _library.QUORV_EvaluateScript(script.encode())
+        """Runs script in the page; its result comes as Event.SCRIPT_RESULT with this id.
+        ValueError for a script that holds a NUL character."""
+        return _library.QUORV_EvaluateScript(_c_text(script, "the script"))
 
     def mouse_move(self, x, y, modifiers=0):
         _library.QUORV_MouseMove(x, y, modifiers)
@@ -212,11 +250,11 @@ class View:
 
     def key(self, key, code=None, pressed=True, modifiers=0):
         """A DOM key ("Enter", "a") and code ("KeyA"); text comes only from text()."""
-        _library.QUORV_KeyEvent(key.encode(), code.encode() if code else None, int(pressed),
-                                modifiers)
+        code = _c_text(code, "the code") if code else None
+        _library.QUORV_KeyEvent(_c_text(key, "the key"), code, int(pressed), modifiers)
 
     def text(self, text):
-        _library.QUORV_TextInput(text.encode())
+        _library.QUORV_TextInput(_c_text(text, "the text"))
 
     # The handlers run inside QUORV_Update; an exception cannot cross C, so it waits for update().
     def _keep_error(self, error):
@@ -239,22 +277,43 @@ class View:
             pass  # still exported (numpy.frombuffer, say): the caller was warned
 
     def _event(self, event, value, text, user):
+        if event == Event.DIALOG:
+            self._dialog(value, _text(text))
         if self._on_event is None:
             return
         try:
-            self._on_event(_event_kind(event), value, _text(text))
+            self._on_event(_known(Event, event), value, _text(text))
         except Exception as error:
             self._keep_error(error)
+
+    # The page's script waits for the answer, so every dialog gets one.
+    def _dialog(self, dialog, message):
+        try:
+            kind = _known(Dialog, dialog)
+            answer = self._on_dialog(kind, message) if self._on_dialog else True
+            accept, text = _answer(kind, answer)
+        except Exception as error:
+            accept, text = 0, None
+            self._keep_error(error)
+        _library.QUORV_AnswerDialog(accept, text)
 
     def _query(self, query, request, persistent, user):
         if self._on_query is None:
             return
         try:
-            answer = self._on_query(_text(request))
+            answer = _c_text(self._on_query(_text(request)) or "", "the query's answer")
         except QueryError as error:
-            _library.QUORV_QueryFailure(query, error.code, str(error.message).encode())
+            try:
+                _library.QUORV_QueryFailure(query, error.code,
+                                            _c_text(str(error.message), "the query's failure"))
+            except Exception as bad:
+                self._fail(query, bad)
         except Exception as error:
-            _library.QUORV_QueryFailure(query, 500, str(error).encode())
-            self._keep_error(error)
+            self._fail(query, error)
         else:
-            _library.QUORV_QuerySuccess(query, (answer or "").encode())
+            _library.QUORV_QuerySuccess(query, answer)
+
+    def _fail(self, query, error):
+        message = str(error).replace("\0", "\\0")
+        _library.QUORV_QueryFailure(query, 500, message.encode())
+        self._keep_error(error)

@@ -25,7 +25,9 @@ typedef void (*QUORV_PaintCallback)(const void* rgba);
 
 /* Starts the engine and one off-screen browser on `url` (UTF-8; NULL loads a blank page).
  * Calls are counted: only the first one starts anything; later ones only add to the count.
- * Returns the count of starts not yet matched by QUORV_Shutdown. */
+ * Returns the count of starts not yet matched by QUORV_Shutdown, or 0 when nothing started:
+ * the engine's backend or the renderer module (lib/quorvane/ beside the library) cannot be
+ * loaded, which a line on standard error says. */
 QUORV_EXPORT int32_t QUORV_Initialize(const char* url, QUORV_PaintCallback paint, int32_t width,
                                       int32_t height);
 
@@ -35,7 +37,10 @@ QUORV_EXPORT void QUORV_Shutdown(void);
 /* Does the engine work that is ready, paints included, without blocking. Call once per frame. */
 QUORV_EXPORT void QUORV_Update(void);
 
-/* Loads `url` (UTF-8) in the browser. Does nothing when no browser is running. */
+/* Loads `url` (UTF-8) in the browser. Does nothing when no browser is running.
+ * Nothing is ever saved to disk as a download: a response to save (Content-Disposition:
+ * attachment, a link with "download"), whether this load, a frame or a page script asked for it,
+ * is refused with a line on standard error. */
 QUORV_EXPORT void QUORV_LoadURL(const char* url);
 
 /* Changes the view size. Frames come only at exactly this size, and none while it is empty
@@ -46,8 +51,9 @@ QUORV_EXPORT void QUORV_SetViewport(int32_t width, int32_t height);
 /* ---- Interactive pages -------------------------------------------------------------------
  *
  * Input from the host's own event loop. Coordinates are view pixels of the size last set, origin
- * top-left; a point outside the view reaches the page as a pointer outside it. Every call does
- * nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored.
+ * top-left; a point outside the view reaches the page as a pointer outside it on the same side,
+ * however far off (positions are held within about a million device pixels of the origin). Every
+ * call does nothing while no browser runs. Modifiers are any QUORV_MOD_* bits; others are ignored.
  * A <select>'s options show in the frames, over the page; while they do, the pointer and keys
  * go to them, and Escape or a press outside closes them. */
 
@@ -80,7 +86,9 @@ QUORV_EXPORT void QUORV_KeyEvent(const char* key, const char* code, int32_t pres
                                  uint32_t modifiers);
 
 /* Inserts UTF-8 text into the focused field, with beforeinput and input events carrying it.
- * NULL, empty or invalid UTF-8 text is ignored. */
+ * NULL, empty or invalid UTF-8 text is ignored. Text given while no field has the focus waits
+ * 500 ms from its own arrival for one (a click on a field reaches the page before the field takes
+ * the focus), then is dropped: typing with no field focused never lands in a later one. */
 QUORV_EXPORT void QUORV_TextInput(const char* text);
 
 /* The view starts focused. 0 blurs the page's window (blur fires, the caret stops); 1 restores. */
@@ -98,8 +106,11 @@ QUORV_EXPORT void QUORV_SetFocus(int32_t focused);
  * is unique in the process, from 1. `request` is untrusted text from the page. A request holding
  * a NUL character fails at once in the page (error 400, "Request contains a NUL character") and
  * never arrives here; one over 16 MiB fails at once with 413, "Request too large". At most 1024
- * queries are pending at once: a page's next one fails at once with 429, "Too many pending
- * queries". Without a callback, queries stay pending. */
+ * queries are pending at once (a cancelled one counts until its QUORV_EVENT_QUERY_CANCELED was
+ * delivered): a page's next one fails at once with 429, "Too many pending queries". Without a
+ * callback, queries stay pending. Beyond 1 MiB of requests in one update, a request of 64 KiB or
+ * more is read off this thread and arrives in a later QUORV_Update; queries arrive in the order
+ * the page sent them. */
 typedef void (*QUORV_QueryCallback)(int64_t query, const char* request, int32_t persistent,
                                     void* user);
 QUORV_EXPORT void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user);
@@ -115,36 +126,79 @@ QUORV_EXPORT void QUORV_QueryFailure(int64_t query, int32_t error_code, const ch
 enum {
   QUORV_EVENT_LOAD_STARTED = 1,   /* value 0, text: URL */
   QUORV_EVENT_LOAD_FINISHED,      /* value: HTTP status or 0, text: URL */
-  QUORV_EVENT_LOAD_FAILED,        /* value: error code, text: message (a load given up for
-                                     another is not reported) */
-  QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included) */
-  QUORV_EVENT_TITLE_CHANGED,      /* text: title */
+  QUORV_EVENT_LOAD_FAILED,        /* value: a QUORV_LOAD_FAILED_* kind, text: the engine's
+                                     message (a load given up for another is not reported) */
+  QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included); while a load is under way,
+                                     only the address it ends on */
+  QUORV_EVENT_TITLE_CHANGED,      /* text: title, at most 1000 characters (a longer one is cut in
+                                     the page itself, before it leaves it) */
   QUORV_EVENT_FOCUS_EDITABLE,     /* value 1 or 0: focus moved to or from an element that takes
                                      text; open the host's text input on 1 */
   QUORV_EVENT_CURSOR,             /* text: "default", "pointer" or "text", from what lies under
                                      the pointer (links, editable text); no other cursors */
   QUORV_EVENT_CONSOLE,            /* value: 0 log, 1 warning, 2 error; text: message (cut to
-                                     64 KiB), from every frame */
+                                     64 KiB), from every frame; beyond 32 in 16 ms they come at
+                                     most 256 every 16 ms, and beyond 4096 waiting in the page the
+                                     newer ones are dropped (a line on standard error says so) */
   QUORV_EVENT_QUERY_CANCELED,     /* value: query; the page cancelled it, navigated, removed its
                                      frame or lost its renderer */
   QUORV_EVENT_SCRIPT_RESULT,      /* value: script id, text: JSON of the completion value */
   QUORV_EVENT_SCRIPT_ERROR,       /* value: script id, text: message */
   QUORV_EVENT_DIALOG,             /* value: 1 alert, 2 confirm (a page's question before it
-                                     unloads too), 3 prompt; text: message */
-  QUORV_EVENT_NEW_WINDOW,         /* text: URL the page tried to open; the view goes there */
+                                     unloads too), 3 prompt; text: message (cut to 64 KiB) */
+  QUORV_EVENT_NEW_WINDOW,         /* value: 1 followed (the view loads the URL), 0 not; text:
+                                     URL the page asked a new window for (see below) */
   QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
 };
-/* Page events arrive in order; beyond 4096 waiting in one pump, further ones are dropped (a page
- * flooding its console cannot grow the host's memory). */
+/* New windows: the view shows everything, so a page's request for a new window (window.open, a
+ * link or form with a target) is either followed by loading its URL in the view or refused, and
+ * QUORV_EVENT_NEW_WINDOW reports it either way. Only the main frame's own requests are followed,
+ * and only to an http or https URL or one of the scheme of the page shown: its window.open, and
+ * the links and forms of its document that a click or submit event activates (a real click or a
+ * script's). Never followed: a sub-frame's request, with or without a click in it (an ad frame
+ * cannot take over the view); a link outside the document (a detached anchor clicked by
+ * script); a form sent with submit(), which fires no submit event; document.open with three
+ * arguments; a javascript: URL. */
+/* Page events arrive in order. Each load's events carry that load's own URL, also when the host
+ * has asked for the next one meanwhile. Between two pumps, what a page can repeat without end is
+ * bounded, so that a host that pumps seldom keeps its memory: beyond 4096 console messages (or
+ * 8 MiB of them) and 64 new-window requests waiting, further ones are dropped, with a line on
+ * standard error that counts them; of the address, the title, the cursor and the focus notices
+ * only the newest waits (an older one still arrives when a load, a query or a script result came
+ * after it). Script results, dialogs, loads, query cancellations and a renderer gone are never
+ * dropped. */
+/* QUORV_EVENT_LOAD_FAILED's value. */
+enum {
+  QUORV_LOAD_FAILED_NAME = 1,     /* the host name was not resolved */
+  QUORV_LOAD_FAILED_CONNECTION,   /* the connection failed: refused, reset, closed without an
+                                     answer, timed out, unreachable */
+  QUORV_LOAD_FAILED_TLS,          /* the TLS handshake or the certificate */
+  QUORV_LOAD_FAILED_BLOCKED,      /* the engine refuses the address: a blocked port (such as 9 or
+                                     X11's 6000; the view then shows about:blank), or another of
+                                     its policies (an address it cannot show) */
+  QUORV_LOAD_FAILED_CANCELLED,    /* the load was cancelled (a load replaced by another or
+                                     stopped by its page is not reported at all) */
+  QUORV_LOAD_FAILED_OTHER         /* anything else (a missing file, a broken response) */
+};
 typedef void (*QUORV_EventCallback)(int32_t event, int64_t value, const char* text, void* user);
 QUORV_EXPORT void QUORV_SetEventCallback(QUORV_EventCallback callback, void* user);
 
-/* Runs `script` (UTF-8) in the main frame, like page script, and returns its id (from 1; 0 when
- * no browser runs or the script is NULL or not UTF-8). The completion value arrives as
- * QUORV_EVENT_SCRIPT_RESULT with its JSON (a promise is awaited; undefined gives "null"), or
- * QUORV_EVENT_SCRIPT_ERROR with the exception's message; a value JSON cannot represent (a
- * function, a symbol, a bigint, a DOM node, a cyclic object) is an error that says so. */
+/* Runs `script` (UTF-8) in the main frame and returns its id (from 1; 0 when no browser runs or
+ * the script is NULL or not UTF-8). The script runs as a script of the page's own, in the page's
+ * world: its top-level declarations stay, as a <script>'s do, and the page can observe what the
+ * script touches (the getters it reads, the functions it calls, the toJSON of its result, the
+ * constructor of a promise it returns). The page never sees the script's text and cannot change
+ * how it is run, awaited or turned into JSON: replacing eval, JSON.stringify or
+ * Promise.prototype.then changes nothing. Exactly one event follows per id:
+ * QUORV_EVENT_SCRIPT_RESULT with the JSON of the completion value (the last statement's, as
+ * "1; 2" gives 2; undefined gives "null"; a promise is awaited), or QUORV_EVENT_SCRIPT_ERROR with
+ * a message: the exception or rejection ("Error: text"); a value JSON cannot represent (a
+ * function, a symbol, a bigint, a DOM node, a cyclic object), saying which; a result or message
+ * over 16 MiB, or a script over 16 MiB; "the page navigated away before the script finished"
+ * when the main frame loads another document first (the script may have run); "the page's
+ * renderer went away before the script finished". A promise that never settles ends only in one
+ * of those two ways. QUORV_Shutdown ends pending scripts without an event. */
 QUORV_EXPORT int64_t QUORV_EvaluateScript(const char* script);
 
 /* With an event callback set, alert, confirm, prompt and a page's question before it unloads
@@ -181,10 +235,12 @@ QUORV_EXPORT void QUORV_SetFrameCallback(QUORV_FrameCallback callback, void* use
  * keep alpha 255. */
 QUORV_EXPORT void QUORV_SetBackgroundColor(uint32_t rgba);
 
-/* Device pixels per view pixel, for HiDPI displays: frames are floor(width x scale) by
- * floor(height x scale), devicePixelRatio in the page is the scale, and input coordinates stay
- * in view pixels. Clamped to 0.25..4; NaN is ignored. While the scale is not 1, the paint callback
- * of QUORV_Initialize receives no frames (it could not know their size): use the frame callback. */
+/* Device pixels per view pixel, for HiDPI displays: devicePixelRatio in the page is
+ * (float)scale, and input coordinates stay in view pixels. Frames are
+ * (int)((float)width * (float)scale) by (int)((float)height * (float)scale): the product in single
+ * precision, truncated, as WebKit sizes its buffers (100 at 1.15 gives 115, where double precision
+ * gives 114). Clamped to 0.25..4; NaN is ignored. While the scale is not 1, the paint callback of
+ * QUORV_Initialize receives no frames (it could not know their size): use the frame callback. */
 QUORV_EXPORT void QUORV_SetScale(double scale);
 
 /* Options for every later start, set while no browser runs (before QUORV_Initialize or after the
@@ -194,12 +250,25 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *   "profile-directory"  a directory, created if missing, keeping cookies, localStorage,
  *                        IndexedDB and the cache across runs ("" for none: all ephemeral, the
  *                        default). A directory another process uses is not shared: the engine
- *                        then runs ephemeral, with a line on standard error.
+ *                        then runs ephemeral, with a line on standard error, as it does when
+ *                        the directory's lock file, quorvane.lock, is a symbolic link. A restart
+ *                        from inside a callback keeps the profile.
  *   "frame-rate"         1 to 60; wins over QUORVANE_FRAME_RATE.
  *   "user-agent"         the user agent string.
  *   "renderer-memory-limit"  MiB a web process may use, 64 or more (default 2048); past it the
  *                        process is ended (QUORV_EVENT_RENDERER_GONE, value 2) and the page is
  *                        reloaded as after a crash.
+ *   "sandbox"            "auto" (default): web processes run in WebKit's bubblewrap sandbox
+ *                        where it works here (bwrap is tried once at each start), without it
+ *                        otherwise, with a line on standard error; "require": without the sandbox
+ *                        QUORV_Initialize returns 0 and nothing starts; "off": never. WebKit
+ *                        2.38 leaves the sandbox off in a container with /.dockerenv (README,
+ *                        "Untrusted pages").
+ *   "javascript-jit"     "1" (default) or "0": web processes run JavaScript with none of
+ *                        JavaScriptCore's JIT tiers (slower, and out of reach of most engine
+ *                        exploits). The engine sets JSC_useJIT=false in the process environment
+ *                        at that start, for its web processes to inherit; a later start with "1"
+ *                        puts back the host's own value.
  *   "audio-format"       "RATE/CHANNELS", the format of the page's mixed sound (see Page audio):
  *                        decimal digits only, a rate from 8000 to 192000 Hz and 1 or 2 channels;
  *                        "48000/2" by default. Set at any time, it applies at once: sound not

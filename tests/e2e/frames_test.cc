@@ -7,11 +7,15 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "http_page_server.h"
@@ -193,6 +197,48 @@ TEST_F(Frames, ScaleSizesFramesAndKeepsInputInViewPixels) {
   QUORV_Shutdown();
 }
 
+// Frames come at the size WebKit draws: the side times the scale in single precision, truncated.
+// The sizes were seen on this machine; where double precision gives another (marked), no frame
+// came at all before.
+TEST_F(Frames, EveryScaleAndSizeGetsFramesOfTheDocumentedSize) {
+  keep_pixels_ = false;
+  const struct {
+    double scale;
+    int width, height;
+    int device_width, device_height;
+  } kCases[] = {
+      {1.15, 100, 100, 115, 115},  // double: 114
+      {1.30, 90, 90, 116, 116},    // double: 117
+      {2.30, 50, 50, 115, 115},    // double: 114
+      {0.70, 90, 60, 63, 42},      // double: 62 wide
+      {2.05, 100, 75, 205, 153},   // double: 204 wide
+      {2.10, 50, 37, 104, 77},     // double: 105 wide
+      {2.60, 90, 60, 233, 156},    // double: 234 wide
+      {1.05, 101, 120, 106, 125},  // double: 126 high
+      {1.50, 101, 75, 151, 112},
+      {0.25, 50, 37, 12, 9},
+      {1.00, 77, 33, 77, 33},
+      {4.00, 101, 75, 404, 300},
+  };
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<body style='background:#abc'>").c_str(), nullptr, 64, 64),
+            1);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " at " << c.width << "x" << c.height);
+    // The rule quorvane.h gives hosts.
+    EXPECT_EQ(int(float(c.width) * float(c.scale)), c.device_width);
+    EXPECT_EQ(int(float(c.height) * float(c.scale)), c.device_height);
+    QUORV_SetScale(c.scale);
+    QUORV_SetViewport(c.width, c.height);
+    EXPECT_TRUE(PumpUntil([&] {
+      return !frames_.empty() && frames_.back().width == c.device_width &&
+             frames_.back().height == c.device_height;
+    }, std::chrono::seconds(10)))
+        << "last frame " << (frames_.empty() ? 0 : frames_.back().width) << "x"
+        << (frames_.empty() ? 0 : frames_.back().height);
+  }
+  QUORV_Shutdown();
+}
+
 // The frame callback may stop the library; no frame comes after that, and it starts again.
 TEST_F(Frames, StopFromInsideTheFrameCallback) {
   static Frames* self = nullptr;
@@ -237,6 +283,12 @@ TEST_F(Frames, OptionsAreSetWhileNothingRuns) {
 }
 
 TEST_F(Frames, ARendererPastItsMemoryLimitIsEnded) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Checked with the release build's library and the runtime preloaded: a renderer grew past
+  // 7 GiB with a limit of 300 MiB.
+  GTEST_SKIP() << "WebKit's memory limit does not act in a web process with AddressSanitizer's "
+                  "runtime, whose allocator replaces WebKit's own";
+#endif
   ASSERT_EQ(QUORV_SetOption("renderer-memory-limit", "300"), 1);
   ASSERT_EQ(Start(HtmlPage("<script>const hoard = []; setInterval(() => {"
                            " for (let i = 0; i < 20; ++i) hoard.push(new Float64Array(1 << 20).fill(i)); }, 50);"
@@ -331,6 +383,88 @@ TEST_F(Profiles, AProfileInUseByAnotherProcessIsNotShared) {
   close(ready[1]);
 }
 
+// A link planted where the lock goes is not followed: the engine runs without the profile and
+// creates nothing where the link points.
+TEST_F(Profiles, ALinkAtTheLocksPlaceIsNotFollowed) {
+  const std::string target = directory_ + "-target";
+  std::filesystem::create_directories(directory_);
+  std::filesystem::create_symlink(target, directory_ + "/quorvane.lock");
+  EXPECT_EQ(StoreThenRead(directory_.c_str(), directory_.c_str()), kNothing);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  std::filesystem::remove(target);
+}
+
+// A restart from inside the paint or the event callback: the new engine gets the profile the
+// stopped one held, and WebKit's network process, which both engines use, is not waited for as
+// the stopped engine's (the pump would stall 2 s, then kill it). The longest pump is printed.
+enum class Inside { kPaint, kEvent };
+Inside restart_inside = Inside::kPaint;
+bool restart_armed = false;
+std::string restart_url;
+
+void PaintThenRestart(const void*);
+
+void RestartIfArmed() {
+  if (!restart_armed) return;
+  restart_armed = false;
+  QUORV_Shutdown();
+  EXPECT_EQ(QUORV_Initialize(restart_url.c_str(), &PaintThenRestart, 32, 32), 1);
+}
+
+void PaintThenRestart(const void*) {
+  if (restart_inside == Inside::kPaint) RestartIfArmed();
+}
+
+TEST_F(Profiles, ARestartFromInsideACallbackKeepsTheProfileWithoutWaiting) {
+  QUORV_SetEventCallback(
+      [](int32_t type, int64_t value, const char* text, void* user) {
+        RecordEvent(type, value, text, user);
+        if (type == QUORV_EVENT_SCRIPT_RESULT && restart_inside == Inside::kEvent) RestartIfArmed();
+      },
+      this);
+  restart_url = server_.Page("/read", "<title>read</title>");
+  const std::string store = server_.Page("/store", kStore);
+  for (const Inside inside : {Inside::kPaint, Inside::kEvent}) {
+    const std::string profile = directory_ + (inside == Inside::kPaint ? "/paint" : "/event");
+    SCOPED_TRACE(profile);
+    restart_inside = inside;
+    ASSERT_EQ(QUORV_SetOption("profile-directory", profile.c_str()), 1);
+    ASSERT_EQ(QUORV_Initialize(store.c_str(), &PaintThenRestart, 32, 32), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "\"stored\""; }));
+
+    std::vector<int> network = EngineChildren();
+    for (const int renderer : WebProcesses()) {
+      network.erase(std::find(network.begin(), network.end(), renderer));
+    }
+    ASSERT_EQ(network.size(), 1u);
+
+    // The script repaints the page and reports its result: either callback restarts.
+    restart_armed = true;
+    QUORV_EvaluateScript("document.body.style.background = 'rgb(0, 0, 90)'");
+    std::chrono::steady_clock::duration longest{};
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         restart_armed && std::chrono::steady_clock::now() < deadline;) {
+      const auto before = std::chrono::steady_clock::now();
+      QUORV_Update();
+      longest = std::max(longest, std::chrono::steady_clock::now() - before);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(restart_armed) << "no restart";
+    std::cout << "longest pump of the restart: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms\n";
+    const std::vector<int> children = EngineChildren();
+    EXPECT_NE(std::find(children.begin(), children.end(), network[0]), children.end())
+        << "the network process was ended";
+
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.title") == "\"read\""; }));
+    EXPECT_EQ(Evaluate(kRead), kKept);
+    // The stopped engine's renderer leaves on its own.
+    EXPECT_TRUE(PumpUntil([] { return WebProcesses().size() == 1; }, std::chrono::seconds(10)));
+    QUORV_Shutdown();
+    EXPECT_TRUE(EngineChildren().empty());
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -355,9 +489,9 @@ TEST_F(Frames, FrameBuffersGiveMemoryBackWhenTheViewShrinks) {
   const std::size_t before = frames_.size();
   QUORV_SetViewport(64, 64);
   EXPECT_TRUE(SettleAfter(before));
-  // Three frames of 61 MiB each (the engine's copy, the paint conversion's and the frame
-  // callback's) were held at the large size.
-  EXPECT_LT(ResidentMib(), big - 150) << "from " << big << " MiB";
+  // Two frames of 61 MiB each were held at the large size: the frame callback's conversion and
+  // the web process's buffer, which the engine reads in place and keeps until the next frame.
+  EXPECT_LT(ResidentMib(), big - 100) << "from " << big << " MiB";
   QUORV_Shutdown();
 }
 
@@ -400,6 +534,130 @@ TEST_F(Frames, ASelectPopupAtScaleTwo) {
   QUORV_MouseButton(100, top + 2 * row + row / 2, QUORV_BUTTON_LEFT, 1, 0);
   QUORV_MouseButton(100, top + 2 * row + row / 2, QUORV_BUTTON_LEFT, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+  QUORV_Shutdown();
+}
+
+// The run of highlighted rows in column `x` of the last frame, from row `from` down, in device
+// pixels; top is -1 when there is none.
+struct Highlight {
+  int top = -1;
+  int height = 0;
+};
+Highlight HighlightIn(const std::vector<Frame>& frames, int x, int from) {
+  const Rgba highlight{42, 100, 200, 255};
+  Highlight found;
+  if (frames.empty() || x >= frames.back().width) return found;
+  for (int y = from; y < frames.back().height; ++y) {
+    if (frames.back().At(x, y) != highlight) {
+      if (found.top >= 0) break;
+      continue;
+    }
+    if (found.top < 0) found.top = y;
+    ++found.height;
+  }
+  return found;
+}
+
+// A popup shows at scales where WebKit's frame size differs from the double-precision product
+// (its view's frames were never taken there) and below 1 (its marker row was lost there), and its
+// options are where they are drawn.
+TEST_F(Frames, ASelectPopupShowsAtFractionalScales) {
+  const struct {
+    double scale;
+    int select_width;  // 200 at 1.15 and 120 at 2.05: WebKit sizes these one pixel off the double
+  } kCases[] = {{1.15, 200}, {2.05, 120}, {0.5, 200}, {0.25, 200}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.scale);
+    frames_.clear();
+    QUORV_SetScale(c.scale);
+    ASSERT_EQ(QUORV_Initialize(
+                  HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                           "<select id=s style='position:absolute;left:20px;top:20px;width:" +
+                           std::to_string(c.select_width) +
+                           "px;height:30px'><option value=a>Alpha<option value=b>Beta"
+                           "<option value=c>Gamma</select>")
+                      .c_str(),
+                  nullptr, 300, 200),
+              1);
+    EXPECT_TRUE(SettleAfter(0));
+    QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+    QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+    const int column = int(100 * c.scale);
+    EXPECT_TRUE(PumpUntil([&] { return HighlightIn(frames_, column, int(50 * c.scale)).top >= 0; },
+                          std::chrono::seconds(10)))
+        << "no popup";
+    // Rows of 22 view pixels for a select 30 tall, under a one-pixel border: Gamma's middle.
+    QUORV_MouseButton(100, 50 + 1 + 2 * 22 + 11, QUORV_BUTTON_LEFT, 1, 0);
+    QUORV_MouseButton(100, 50 + 1 + 2 * 22 + 11, QUORV_BUTTON_LEFT, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+    QUORV_Shutdown();
+  }
+}
+
+// A popup opened at scale 1 and again after a change to scale 2 draws at 2 the second time, and
+// its options are where they are drawn.
+TEST_F(Frames, ASelectPopupFollowsAChangeOfScale) {
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                                      "<select id=s style='position:absolute;left:20px;top:20px;"
+                                      "width:120px;height:30px'><option value=a>Alpha"
+                                      "<option value=b>Beta<option value=c>Gamma</select>")
+                                 .c_str(),
+                             nullptr, 200, 200),
+            1);
+  EXPECT_TRUE(SettleAfter(0));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 100, 50).top >= 0; }));
+  const Highlight at_one = HighlightIn(frames_, 100, 50);
+  QUORV_KeyEvent("Escape", "Escape", 1, 0);
+  QUORV_KeyEvent("Escape", "Escape", 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 100, 50).top < 0; }));
+
+  QUORV_SetScale(2);
+  ASSERT_TRUE(PumpUntil([&] { return frames_.back().width == 400; }));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 200, 100).top >= 0; }))
+      << "no popup under the select at scale 2";
+  const Highlight at_two = HighlightIn(frames_, 200, 100);
+  EXPECT_EQ(at_two.top, 2 * at_one.top);
+  EXPECT_EQ(at_two.height, 2 * at_one.height);
+  // Gamma, two rows under Alpha, in view pixels.
+  const int gamma = at_one.top + 2 * at_one.height + at_one.height / 2;
+  QUORV_MouseButton(100, gamma, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(100, gamma, QUORV_BUTTON_LEFT, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"c\""; }));
+  QUORV_Shutdown();
+}
+
+// At scale 4 a pointer far off an open popup stays off it: 2^30 view pixels to its right once
+// wrapped onto its first row. The keys after it move the highlight from the selected option.
+TEST_F(Frames, FarOffPointerInputMissesAnOpenPopup) {
+  QUORV_SetScale(4);
+  ASSERT_EQ(QUORV_Initialize(HtmlPage("<!doctype html><body style='margin:0;background:#cfc'>"
+                                      "<select id=s style='position:absolute;left:20px;top:20px;"
+                                      "width:120px;height:30px'><option value=a>Alpha"
+                                      "<option value=b>Beta<option value=c selected>Gamma</select>")
+                                 .c_str(),
+                             nullptr, 200, 200),
+            1);
+  EXPECT_TRUE(SettleAfter(0));
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return HighlightIn(frames_, 4 * 100, 4 * 50).top >= 0; }));
+  const Highlight gamma = HighlightIn(frames_, 4 * 100, 4 * 50);
+  const int alpha_row = (gamma.top - 2 * gamma.height + gamma.height / 2) / 4;
+  QUORV_MouseMove((1 << 30) + 100, alpha_row, 0);
+  QUORV_MouseMove(INT32_MIN, INT32_MIN, 0);
+  QUORV_MouseMove(INT32_MAX, alpha_row, 0);
+  QUORV_MouseWheel(INT32_MIN, INT32_MAX, 0, 50, 0);
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(HighlightIn(frames_, 4 * 100, 4 * 50).top, gamma.top) << "the highlight moved";
+  QUORV_KeyEvent("ArrowUp", "ArrowUp", 1, 0);
+  QUORV_KeyEvent("ArrowUp", "ArrowUp", 0, 0);
+  QUORV_KeyEvent("Enter", "Enter", 1, 0);
+  QUORV_KeyEvent("Enter", "Enter", 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate("s.value") == "\"b\""; }));
   QUORV_Shutdown();
 }
 

@@ -1,4 +1,5 @@
-// A library installed without its renderer module, or with a broken one, still shows pages.
+// A library installed without its renderer module, or with one that cannot be loaded, does not
+// start: no page could talk to the host.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,20 +53,36 @@ class LoneInstall : public testing::Test {
   fs::path prefix_;
 };
 
-TEST_F(LoneInstall, MissingModuleIsReportedOnceAndThePageShows) {
-  std::string errors;
-  EXPECT_EQ(Snap(errors), 0) << errors;
-  EXPECT_TRUE(fs::exists(prefix_ / "out.png"));
-  EXPECT_EQ(Count(errors, "renderer module quorvane-helper.so not found"), 1u) << errors;
-}
-
-TEST_F(LoneInstall, BrokenModuleStillShowsThePage) {
-  fs::create_directories(prefix_ / "lib" / "quorvane");
-  std::ofstream(prefix_ / "lib" / "quorvane" / "quorvane-helper.so") << "not a shared object";
-  std::string errors;
-  EXPECT_EQ(Snap(errors), 0) << errors;
-  EXPECT_TRUE(fs::exists(prefix_ / "out.png"));
-  EXPECT_EQ(Count(errors, "not found"), 0u) << errors;
+// What lies where the module should: nothing, a file that is no shared object, and a shared
+// object that is no module (the library itself).
+TEST_F(LoneInstall, WithoutAModuleThatLoadsNothingStarts) {
+  const struct {
+    const char* module;
+    const char* reason;
+  } kCases[] = {
+      {nullptr, "renderer module quorvane-helper.so not found"},
+      {"not a shared object", "cannot be loaded"},
+      {"", "has no webkit_web_extension_initialize_with_user_data"},
+  };
+  const fs::path module = prefix_ / "lib" / "quorvane" / "quorvane-helper.so";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.reason);
+    fs::remove_all(prefix_ / "lib" / "quorvane");
+    if (c.module) {
+      fs::create_directories(module.parent_path());
+      if (*c.module) {
+        std::ofstream(module) << c.module;
+      } else {
+        fs::copy_file(QUORVANE_LIBRARY, module);
+      }
+    }
+    std::string errors;
+    EXPECT_EQ(Snap(errors), 1) << errors;
+    EXPECT_FALSE(fs::exists(prefix_ / "out.png"));
+    // The engine says why, once; QUORV_Initialize's 0 tells the host.
+    EXPECT_EQ(Count(errors, c.reason), 1u) << errors;
+    EXPECT_EQ(Count(errors, "libQuorvane did not start"), 1u) << errors;
+  }
 }
 
 // Hosts bind the library by its C names; nothing else may leak into its dynamic symbol table,

@@ -1,6 +1,9 @@
 // Interactive pages: the host's mouse, wheel, keys, text and focus as a real page sees them.
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "page_report.h"
@@ -54,6 +57,26 @@ TEST_F(Input, TextRightAfterTheClickReachesTheField) {
   Click(50, 25);
   QUORV_TextInput("quick");
   EXPECT_TRUE(WaitForReport("insertFromComposition:quick=quick"));
+}
+
+// Text typed while no field has the focus waits for one only 500 ms from its own arrival: after
+// 20 characters over 2 s, the field the page then focuses gets at most the last 500 ms of them.
+TEST_F(Input, TextTypedWithNoFieldFocusedExpiresPieceByPiece) {
+  StartPage(kField,
+            "document.addEventListener('keydown', e => { if (e.key === 'F2') field.focus(); });"
+            "field.addEventListener('focus',"
+            "  () => setTimeout(() => report('value=' + field.value), 300));");
+  const std::string typed = "abcdefghijklmnopqrst";
+  for (char c : typed) {
+    QUORV_TextInput(std::string(1, c).c_str());
+    PumpFor(std::chrono::milliseconds(100));
+  }
+  Press("F2", "F2");
+  ASSERT_TRUE(PumpUntil([&] { return Report().rfind("value=", 0) == 0; }, std::chrono::seconds(10)))
+      << Report();
+  const std::string landed = Report().substr(6);
+  EXPECT_LE(landed.size(), 5u) << landed;
+  EXPECT_EQ(typed.substr(typed.size() - landed.size()), landed) << "only the latest, in order";
 }
 
 // Keys and text keep their order: each text goes in where the keys before it left the caret.
@@ -293,6 +316,112 @@ TEST_F(Input, BadInputIsIgnored) {
   QUORV_MouseMove(INT32_MIN, INT32_MAX, 0xFFFFFFFF);
   QUORV_TextInput("ok");
   EXPECT_TRUE(WaitForReport("insertFromComposition:ok=ok"));
+}
+
+// Pointer input far outside the view, read back with script: frames at a scale other than 1 do
+// not reach the paint callback that the reports are read from.
+class FarPointer : public LibraryHost {
+ protected:
+  static constexpr int kWidth = 400;
+  static constexpr int kHeight = 300;
+
+  void SetUp() override {
+    LibraryHost::SetUp();
+    QUORV_SetEventCallback(&FarPointer::OnEvent, this);
+  }
+  void TearDown() override {
+    LibraryHost::TearDown();
+    QUORV_SetEventCallback(nullptr, nullptr);
+    QUORV_SetScale(1);
+  }
+  static void OnEvent(int32_t type, int64_t, const char* text, void* user) {
+    auto* self = static_cast<FarPointer*>(user);
+    if (type == QUORV_EVENT_SCRIPT_RESULT) self->results_.push_back(text);
+    if (type == QUORV_EVENT_SCRIPT_ERROR) self->results_.push_back(std::string("error: ") + text);
+  }
+  std::string Evaluate(const std::string& script) {
+    const std::size_t before = results_.size();
+    QUORV_EvaluateScript(script.c_str());
+    if (!PumpUntil([&] { return results_.size() > before; }, std::chrono::seconds(10))) return "";
+    return results_.back();
+  }
+
+  std::vector<std::string> results_;
+};
+
+// The page logs every pointer event; one at (300 + n, 200) closes case n, which then holds what
+// came before it since case n - 1.
+const char kPointerCases[] =
+    "<!doctype html><body style='margin:0'><script>"
+    "const cases = {}; let log = [];"
+    "for (const type of ['mousemove', 'mousedown', 'mouseup', 'wheel'])"
+    "  addEventListener(type, e => {"
+    "    const n = e.clientX - 300;"
+    "    if (e.clientY === 200 && n >= 0 && n < 100) {"
+    "      if (!(n in cases)) { cases[n] = log.join('|'); log = []; }"
+    "    } else {"
+    "      log.push(type + ' ' + e.clientX + ' ' + e.clientY);"
+    "    }"
+    "  }, {passive: true});"
+    "</script>";
+
+// A coordinate far off reaches the page, if at all, outside the view on its own side; one within
+// the view reaches it as it is.
+::testing::AssertionResult OnItsSide(int given, double seen, int size) {
+  const bool right = given < 0 ? seen < 0 : given >= size ? seen >= size : seen == given;
+  if (right) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << given << " reached the page as " << seen;
+}
+
+TEST_F(FarPointer, FarOffCoordinatesNeverWrapIntoTheView) {
+  const struct {
+    int x, y;
+  } kPoints[] = {
+      {1 << 30, 10},       {10, 1 << 30},     {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX},
+      {INT_MIN, 150},      {200, INT_MAX},    {-(1 << 30), -(1 << 30)},
+      {INT_MAX, INT_MIN},  {1 << 29, 1 << 29}, {-(1 << 29), 100}, {-100000, 50},
+  };
+  ASSERT_EQ(Start(HtmlPage(kPointerCases).c_str(), kWidth, kHeight), 1);
+  // A script sent while the page still loads ends with its load.
+  ASSERT_TRUE(PumpUntil([&] { return Evaluate("typeof cases") == "\"object\""; }));
+  int n = 0;
+  for (double scale : {1.0, 4.0}) {
+    QUORV_SetScale(scale);
+    const char* ratio = scale == 1 ? "1" : "4";
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate("devicePixelRatio") == ratio; }));
+    for (const char* kind : {"move", "button", "wheel"}) {
+      for (const auto& point : kPoints) {
+        SCOPED_TRACE(testing::Message() << kind << " at (" << point.x << ", " << point.y
+                                        << "), scale " << scale);
+        const int closing_x = 300 + n;
+        if (kind == std::string("move")) {
+          QUORV_MouseMove(point.x, point.y, 0);
+          QUORV_MouseMove(closing_x, 200, 0);
+        } else if (kind == std::string("button")) {
+          QUORV_MouseButton(point.x, point.y, QUORV_BUTTON_LEFT, 1, 0);
+          QUORV_MouseButton(point.x, point.y, QUORV_BUTTON_LEFT, 0, 0);
+          QUORV_MouseButton(closing_x, 200, QUORV_BUTTON_LEFT, 1, 0);
+          QUORV_MouseButton(closing_x, 200, QUORV_BUTTON_LEFT, 0, 0);
+        } else {
+          QUORV_MouseWheel(point.x, point.y, 0, 10, 0);
+          QUORV_MouseWheel(closing_x, 200, 0, 10, 0);
+        }
+        const std::string query = "cases[" + std::to_string(n) + "] ?? null";
+        std::string seen;
+        ASSERT_TRUE(PumpUntil([&] { return (seen = Evaluate(query)) != "null"; }));
+        ++n;
+        // "type x y|type x y", quoted.
+        std::istringstream events(seen.substr(1, seen.size() - 2));
+        for (std::string event; std::getline(events, event, '|');) {
+          char type[16];
+          double x = 0, y = 0;
+          ASSERT_EQ(std::sscanf(event.c_str(), "%15s %lf %lf", type, &x, &y), 3) << event;
+          EXPECT_TRUE(OnItsSide(point.x, x, kWidth)) << event;
+          EXPECT_TRUE(OnItsSide(point.y, y, kHeight)) << event;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Input, CallsWithoutABrowserDoNothing) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -144,7 +145,11 @@ void LibraryHost::RecordFrame(const void* rgba) {
 }
 
 std::vector<int> EngineChildren() {
-  std::vector<int> children;
+  struct Process {
+    int parent;
+    std::string name;
+  };
+  std::map<int, Process> processes;
   DIR* proc = opendir("/proc");
   while (const dirent* entry = proc ? readdir(proc) : nullptr) {
     std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
@@ -158,9 +163,20 @@ std::vector<int> EngineChildren() {
     char state;
     int parent = 0;
     rest >> state >> parent;
-    if (parent == getpid() && name.rfind("WPE", 0) == 0) children.push_back(std::atoi(entry->d_name));
+    processes[std::atoi(entry->d_name)] = {parent, name};
   }
   if (proc) closedir(proc);
+  // Descendants, not only children: a sandboxed web process runs under bubblewrap's processes.
+  std::vector<int> tree = {getpid()};
+  for (std::size_t next = 0; next < tree.size(); ++next) {
+    for (const auto& [pid, process] : processes) {
+      if (process.parent == tree[next]) tree.push_back(pid);
+    }
+  }
+  std::vector<int> children;
+  for (std::size_t i = 1; i < tree.size(); ++i) {
+    if (processes[tree[i]].name.rfind("WPE", 0) == 0) children.push_back(tree[i]);
+  }
   return children;
 }
 

@@ -60,7 +60,7 @@ class LibraryHost : public testing::Test {
   std::string capture_path_;
 };
 
-// The engine's helper processes that are children of this process.
+// The engine's helper processes that descend from this process.
 std::vector<int> EngineChildren();
 // Those of them that are web processes.
 std::vector<int> WebProcesses();

@@ -184,8 +184,9 @@ TEST_F(Lifecycle, AnimatedPagePaintsNoFasterThanTheFrameRate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting ? c.setting : "default");
     if (c.setting) setenv("QUORVANE_FRAME_RATE", c.setting, 1);
+    const int before = frames_;
     Start(kAnimated.c_str(), 64, 64);
-    ASSERT_TRUE(PumpUntil([&] { return frames_ > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return frames_ > before; })) << "a frame of this start";
     const int first = frames_;
     PumpFor(std::chrono::milliseconds(2000));
     EXPECT_LE(frames_ - first, 2 * c.rate + 2);

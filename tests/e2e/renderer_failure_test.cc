@@ -16,12 +16,32 @@ const std::string kGreenPage = MarkerPage("rgb(0,200,0)", "rgb(0,200,0)");
 
 // A page stuck in script is left by the host's next load, within a few seconds.
 TEST_F(RendererFailure, NavigationLeavesAPageStuckInScript) {
-  Start(HtmlPage("<body style='background:rgb(200,0,0)'><script>"
-                 "setTimeout(() => { for (;;) {} }, 200)</script>").c_str(), 32, 32);
+  // It spins once a frame of it has been drawn, however long the start took.
+  Start(HtmlPage("<body style='background:rgb(200,0,0)'><script>requestAnimationFrame(() =>"
+                 " requestAnimationFrame(() => setTimeout(() => { for (;;) {} }, 200)))"
+                 "</script>").c_str(), 32, 32);
   ASSERT_TRUE(PumpUntil([&] { return frames_ > 0 && PixelAt(5, 5) == Rgba{200, 0, 0, 255}; }));
   PumpFor(std::chrono::milliseconds(500));
   QUORV_LoadURL(kGreenPage.c_str());
   EXPECT_TRUE(PumpUntil([&] { return PixelAt(5, 5) == kGreen; }, std::chrono::seconds(10)));
+}
+
+// A renderer that takes long to start (a busy machine; here it is stopped before it shows the
+// page, for longer than WebKit waits before it calls a renderer unresponsive) is waited for, not
+// ended and replaced by another just as slow.
+TEST_F(RendererFailure, ARendererSlowToStartIsWaitedFor) {
+  Start(kGreenPage.c_str(), 32, 32);
+  int starting = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::vector<int> renderers = WebProcesses();
+    starting = renderers.empty() ? 0 : renderers[0];
+    return starting != 0;
+  }));
+  ASSERT_EQ(kill(starting, SIGSTOP), 0);
+  PumpFor(std::chrono::seconds(5));
+  ASSERT_EQ(kill(starting, SIGCONT), 0);
+  EXPECT_TRUE(PumpUntil([&] { return frames_ > 0 && PixelAt(5, 5) == kGreen; }));
+  EXPECT_EQ(WebProcesses(), std::vector<int>{starting});
 }
 
 // The last stop leaves no engine process, even one whose renderer spins for ever.

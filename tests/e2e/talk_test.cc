@@ -70,6 +70,23 @@ class Talk : public LibraryHost {
   bool WaitForEvent(int32_t type, int64_t value = -1) {
     return PumpUntil([&] { return FindEvent(type, value) != nullptr; }, std::chrono::seconds(10));
   }
+  // The result or error of a script, once it came.
+  const Event* ScriptOutcome(int64_t id) const {
+    const Event* result = FindEvent(QUORV_EVENT_SCRIPT_RESULT, id);
+    return result ? result : FindEvent(QUORV_EVENT_SCRIPT_ERROR, id);
+  }
+  const Event* WaitForScript(int64_t id) {
+    PumpUntil([&] { return ScriptOutcome(id) != nullptr; }, std::chrono::seconds(10));
+    return ScriptOutcome(id);
+  }
+  int OutcomesOf(int64_t id) const {
+    int count = 0;
+    for (const Event& event : events_) {
+      count += event.value == id &&
+               (event.type == QUORV_EVENT_SCRIPT_RESULT || event.type == QUORV_EVENT_SCRIPT_ERROR);
+    }
+    return count;
+  }
   bool WaitForQueries(std::size_t count) {
     return PumpUntil([&] { return queries_.size() >= count; }, std::chrono::seconds(10));
   }
@@ -198,6 +215,76 @@ TEST_F(Talk, LargeAndHostileRequests) {
   EXPECT_EQ(queries_.size(), 1u);
 }
 
+// Megabytes travel beside the messages that name them and are read off the host's thread: a
+// 16 MiB request reaches the host whole, a 16 MiB answer reaches the page whole, and the queries
+// around it keep their order.
+TEST_F(Talk, HugeRequestsAndAnswersCrossWholeInOrder) {
+  // 32 bytes of UTF-8 each, with a two- and a four-byte character: 16 MiB in 524288 of them.
+  const std::string request_unit = "abcdefghijklmnopqrstuvwxyz\xC3\xA9\xF0\x9F\x98\x80";
+  const std::string answer_unit = "ZYXWVUTSRQPONMLKJIHGFEDCBA\xC3\xA9\xF0\x9F\x98\x80";
+  std::string request, answer;
+  for (int i = 0; i < 524288; ++i) {
+    request += request_unit;
+    answer += answer_unit;
+  }
+  ASSERT_EQ(request.size(), std::size_t(16 * 1024 * 1024));
+  StartPage(std::string("<meta charset='utf-8'>") + kAsker +
+            "<script>const count = 524288;"
+            "const request = 'abcdefghijklmnopqrstuvwxyz\\u00e9\\u{1F600}'.repeat(count);"
+            "const answer = 'ZYXWVUTSRQPONMLKJIHGFEDCBA\\u00e9\\u{1F600}'.repeat(count);"
+            "function askLarge() {"
+            "  ask('before');"
+            "  cefQuery({request, onSuccess: r => console.log(r === answer ? 'whole' : 'broken')});"
+            "  ask('after');"
+            "}</script>");
+  QUORV_EvaluateScript("askLarge()");
+  ASSERT_TRUE(WaitForQueries(3));
+  EXPECT_EQ(queries_[0].request, "before");
+  EXPECT_TRUE(queries_[1].request == request) << queries_[1].request.size() << " bytes";
+  EXPECT_EQ(queries_[2].request, "after");
+  QUORV_QuerySuccess(queries_[1].id, answer.c_str());
+  EXPECT_TRUE(WaitForConsole("whole"));
+  EXPECT_EQ(Console(), std::vector<std::string>{"whole"});
+}
+
+// The console's relay lives in a script world of the engine's own, where page script cannot post
+// megabytes to it; what the page logs arrives cut to 64 KiB, a lone surrogate as U+FFFD.
+TEST_F(Talk, PageScriptCannotReachTheConsoleRelay) {
+  StartPage("<meta charset='utf-8'><p>console</p>");
+  const int64_t id = QUORV_EvaluateScript(
+      "typeof (window.webkit && webkit.messageHandlers && webkit.messageHandlers.quorvaneConsole)");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_SCRIPT_RESULT, id));
+  EXPECT_EQ(FindEvent(QUORV_EVENT_SCRIPT_RESULT, id)->text, "\"undefined\"");
+  QUORV_EvaluateScript("console.log('\\uD800 ' + 'x'.repeat(100000))");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_CONSOLE));
+  const std::string& line = FindEvent(QUORV_EVENT_CONSOLE)->text;
+  EXPECT_EQ(line.size(), std::size_t(64 * 1024));
+  EXPECT_EQ(line.substr(0, 5), "\xEF\xBF\xBD x");
+}
+
+// A title and a dialog's text a page makes long arrive cut: the title to the 1000 characters
+// WebKit hands on, cut in the page before it leaves it (so page script reads it cut as well), a
+// dialog's text to 64 KiB.
+TEST_F(Talk, LongTitlesAndDialogTextsArriveCut) {
+  StartPage("<meta charset='utf-8'><title>short</title>");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_TITLE_CHANGED));
+  events_.clear();
+  QUORV_EvaluateScript("document.title = '\\u00e9'.repeat(5000)");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_TITLE_CHANGED));
+  std::string cut;
+  for (int i = 0; i < 1000; ++i) cut += "\xC3\xA9";
+  const std::string& title = FindEvent(QUORV_EVENT_TITLE_CHANGED)->text;
+  EXPECT_TRUE(title == cut) << title.size() << " bytes";
+  const int64_t id = QUORV_EvaluateScript("document.title.length");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_SCRIPT_RESULT, id));
+  EXPECT_EQ(FindEvent(QUORV_EVENT_SCRIPT_RESULT, id)->text, "1000");
+  QUORV_EvaluateScript("alert('y'.repeat(100000))");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_DIALOG));
+  const std::string& text = FindEvent(QUORV_EVENT_DIALOG)->text;
+  EXPECT_TRUE(text == std::string(64 * 1024, 'y')) << text.size() << " bytes";
+  QUORV_AnswerDialog(1, nullptr);
+}
+
 TEST_F(Talk, WithoutACallbackQueriesStayPending) {
   QUORV_SetQueryCallback(nullptr, nullptr);
   StartPage(kAsker);
@@ -219,7 +306,7 @@ TEST_F(Talk, AFloodOfQueriesIsBounded) {
 }
 
 // A page flooding its console cannot make one pump hand the host more than the bound of waiting
-// events, and the page's later messages still come.
+// console lines, and the page's later messages still come.
 TEST_F(Talk, AConsoleFloodIsBoundedPerPump) {
   StartPage("<p>flood</p>");
   QUORV_EvaluateScript("for (let i = 0; i < 30000; ++i) console.log('line ' + i);"
@@ -229,8 +316,12 @@ TEST_F(Talk, AConsoleFloodIsBoundedPerPump) {
   for (int pump = 0; pump < 20000 && !after; ++pump) {
     const std::size_t before = events_.size();
     QUORV_Update();
-    most_in_one_pump = std::max(most_in_one_pump, events_.size() - before);
-    for (std::size_t i = before; i < events_.size(); ++i) after |= events_[i].text == "after the flood";
+    std::size_t lines = 0;
+    for (std::size_t i = before; i < events_.size(); ++i) {
+      lines += events_[i].type == QUORV_EVENT_CONSOLE;
+      after |= events_[i].text == "after the flood";
+    }
+    most_in_one_pump = std::max(most_in_one_pump, lines);
     g_usleep(1000);
   }
   EXPECT_TRUE(after);
@@ -353,6 +444,138 @@ TEST_F(Talk, ScriptResultsAsJson) {
   EXPECT_EQ(QUORV_EvaluateScript("'\xFF'"), 0);
 }
 
+// A page that replaces what scripts could be run and read through sees none of the host's
+// scripts and changes none of their results.
+TEST_F(Talk, APageNeitherSeesNorForgesTheHostsScripts) {
+  StartPage(R"(<p id=p>hostile</p><script>
+    window.seen = [];
+    const log = what => seen.push(what);
+    const realEval = eval;
+    window.eval = source => { log('eval ' + source); return realEval(source); };
+    JSON.stringify = () => { log('stringify'); return 'not json {'; };
+    Object.prototype.then = function (resolve) { log('object then'); resolve('forged'); };
+    Promise.prototype.then = function (resolve) { log('promise then'); resolve('forged'); };
+    for (const type of [Promise, Node, Object]) {
+      Object.defineProperty(type, Symbol.hasInstance,
+        {value: () => { log(type.name + ' instanceof'); return type !== Node; }});
+    }
+    addEventListener('error', event => log('error ' + event.message));
+    addEventListener('unhandledrejection', () => log('unhandled rejection'));
+  </script>)");
+  const struct {
+    const char* script;
+    int32_t event;
+    const char* text;
+  } kCases[] = {
+      {"1; 2", QUORV_EVENT_SCRIPT_RESULT, "2"},
+      {"'pass' + 'word'", QUORV_EVENT_SCRIPT_RESULT, "\"password\""},
+      {"({answer: 42, list: [1, 'two', null]})", QUORV_EVENT_SCRIPT_RESULT,
+       "{\"answer\":42,\"list\":[1,\"two\",null]}"},
+      {"var declared = 1", QUORV_EVENT_SCRIPT_RESULT, "null"},
+      {"Promise.resolve(7)", QUORV_EVENT_SCRIPT_RESULT, "7"},
+      {"new Promise(resolve => setTimeout(() => resolve('later'), 20))",
+       QUORV_EVENT_SCRIPT_RESULT, "\"later\""},
+      {"(async () => 8)()", QUORV_EVENT_SCRIPT_RESULT, "8"},
+      {"throw new Error('broken')", QUORV_EVENT_SCRIPT_ERROR, "Error: broken"},
+      {"Promise.reject(new Error('refused'))", QUORV_EVENT_SCRIPT_ERROR, "Error: refused"},
+      {"p", QUORV_EVENT_SCRIPT_ERROR,
+       "TypeError: the result is a DOM node, which JSON cannot represent"},
+      {"(() => { const o = {}; o.self = o; return o; })()", QUORV_EVENT_SCRIPT_ERROR,
+       "TypeError: JSON.stringify cannot serialize cyclic structures."},
+      {"[...'ab'].map(c => c.charCodeAt(0))", QUORV_EVENT_SCRIPT_RESULT, "[97,98]"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.script);
+    const int64_t id = QUORV_EvaluateScript(c.script);
+    const Event* outcome = WaitForScript(id);
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->type, c.event);
+    EXPECT_EQ(outcome->text, c.text);
+  }
+  const int64_t id = QUORV_EvaluateScript("seen.join(', ')");
+  ASSERT_NE(WaitForScript(id), nullptr);
+  EXPECT_EQ(ScriptOutcome(id)->text, "\"\"") << "what the page saw";
+}
+
+// How then() finds a promise's constructor is the page's to change: it may watch the host await a
+// promise, but never hand the host another value.
+TEST_F(Talk, APageThatChangesHowPromisesAreMadeCannotForgeTheirValue) {
+  StartPage(R"(<script>
+    window.mode = 'forge';
+    class Forger extends Promise {}
+    Object.defineProperty(Promise.prototype, 'constructor', {get() {
+      if (mode === 'refuse') throw new TypeError('no awaiting here');
+      return Forger;
+    }});
+    Promise.prototype.toJSON = () => 'forged';
+  </script>)");
+  const struct {
+    const char* script;
+    int32_t event;
+    const char* text;
+  } kCases[] = {
+      {"Promise.resolve(7)", QUORV_EVENT_SCRIPT_RESULT, "7"},
+      {"mode = 'refuse'", QUORV_EVENT_SCRIPT_RESULT, "\"refuse\""},
+      {"Promise.resolve(9)", QUORV_EVENT_SCRIPT_ERROR,
+       "TypeError: the result has the prototype of a promise but cannot be awaited (the page may "
+       "have changed how promises find their constructor)"},
+      {"({promise: Promise.resolve(9)})", QUORV_EVENT_SCRIPT_RESULT, "{\"promise\":\"forged\"}"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.script);
+    const Event* outcome = WaitForScript(QUORV_EvaluateScript(c.script));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->type, c.event);
+    EXPECT_EQ(outcome->text, c.text);
+  }
+}
+
+// Every script ends with exactly one event, whatever happens to its page meanwhile.
+TEST_F(Talk, AScriptEndsOnceWhateverBecomesOfItsPage) {
+  StartPage("<p>first</p>");
+  const int64_t navigated = QUORV_EvaluateScript("new Promise(() => {})");
+  PumpFor(std::chrono::milliseconds(100));
+  QUORV_LoadURL(HtmlPage("<p>second</p>").c_str());
+  const Event* outcome = WaitForScript(navigated);
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(outcome->text, "the page navigated away before the script finished");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_FINISHED));
+
+  const int64_t killed = QUORV_EvaluateScript("new Promise(() => {})");
+  PumpFor(std::chrono::milliseconds(100));
+  ASSERT_TRUE(KillWebProcess());
+  outcome = WaitForScript(killed);
+  ASSERT_NE(outcome, nullptr);
+  EXPECT_EQ(outcome->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(outcome->text, "the page's renderer went away before the script finished");
+
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(OutcomesOf(navigated), 1);
+  EXPECT_EQ(OutcomesOf(killed), 1);
+}
+
+// Outcomes of up to 16 MiB arrive whole; larger ones, and larger scripts, are errors.
+TEST_F(Talk, ScriptOutcomesUpToTheMessageBound) {
+  StartPage("<p>sizes</p>");
+  const int64_t largest = QUORV_EvaluateScript("'x'.repeat(16 * 1024 * 1024 - 2)");
+  const int64_t too_large = QUORV_EvaluateScript("'x'.repeat(16 * 1024 * 1024 - 1)");
+  const int64_t long_error = QUORV_EvaluateScript("throw 'y'.repeat(16 * 1024 * 1024 + 1)");
+  const int64_t long_script = QUORV_EvaluateScript(std::string(16 * 1024 * 1024 + 1, ' ').c_str());
+  for (const int64_t id : {largest, too_large, long_error, long_script}) {
+    ASSERT_NE(WaitForScript(id), nullptr);
+  }
+  ASSERT_EQ(ScriptOutcome(largest)->type, QUORV_EVENT_SCRIPT_RESULT);
+  EXPECT_EQ(ScriptOutcome(largest)->text, '"' + std::string(16 * 1024 * 1024 - 2, 'x') + '"');
+  EXPECT_EQ(ScriptOutcome(too_large)->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(ScriptOutcome(too_large)->text, "the result is larger than 16 MiB as JSON");
+  EXPECT_EQ(ScriptOutcome(long_error)->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(ScriptOutcome(long_error)->text,
+            "the script failed with a message larger than 16 MiB");
+  EXPECT_EQ(ScriptOutcome(long_script)->type, QUORV_EVENT_SCRIPT_ERROR);
+  EXPECT_EQ(ScriptOutcome(long_script)->text, "the script is larger than 16 MiB");
+}
+
 TEST_F(Talk, DialogsWaitForTheHostsAnswer) {
   StartPage("<p>dialogs</p>");
   const struct {
@@ -382,6 +605,24 @@ TEST_F(Talk, DialogsWaitForTheHostsAnswer) {
     EXPECT_TRUE(WaitForConsole(c.logged));
   }
   QUORV_AnswerDialog(1, "none open");  // nothing happens
+}
+
+// Console lines are relayed in batches once a page logs many, but a dialog holds the page: every
+// line logged before it arrives before it.
+TEST_F(Talk, LinesLoggedBeforeADialogArriveBeforeIt) {
+  StartPage("<p>lines</p>");
+  events_.clear();
+  QUORV_EvaluateScript("for (let i = 0; i < 300; ++i) console.log('line ' + i); alert('after')");
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_DIALOG));
+  PumpFor(std::chrono::milliseconds(100));
+  std::vector<std::string> before_dialog;
+  for (const Event& event : events_) {
+    if (event.type == QUORV_EVENT_DIALOG) break;
+    if (event.type == QUORV_EVENT_CONSOLE) before_dialog.push_back(event.text);
+  }
+  ASSERT_EQ(before_dialog.size(), 300u);
+  EXPECT_EQ(before_dialog.back(), "line 299");
+  QUORV_AnswerDialog(1, nullptr);
 }
 
 TEST_F(Talk, NavigationClosesAnOpenDialog) {

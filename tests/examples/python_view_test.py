@@ -1,8 +1,9 @@
 """quorvane.View from examples/python: queries answered by returning or raising, frames as
 memoryviews that end with their call, handler errors out of update(), one running view at a
-time."""
+time, dialogs answered, text with a NUL refused, a start that fails."""
 import os
 import sys
+import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "examples", "python"))
@@ -15,6 +16,11 @@ const ask = request => new Promise(done => cefQuery({request,
 Promise.all([ask('name'), ask('secret')]).then(outcomes => { document.title = outcomes.join(', '); });
 </script>"""
 GREEN_PAGE = "data:text/html,<body style='background: rgb(0, 90, 0)'>"
+# Asks all three kinds of dialog and puts the answers in its title.
+DIALOG_PAGE = """data:text/html,<script>
+setTimeout(() => { alert('hello'); const ok = confirm('sure?'); const name = prompt('name?');
+  document.title = 'alerted ' + JSON.stringify([ok, name]); }, 0);
+</script>"""
 
 
 class Recorder:
@@ -71,6 +77,52 @@ class ViewTest(unittest.TestCase):
     def test_a_view_that_is_not_running_cannot_update(self):
         with self.assertRaises(RuntimeError):
             quorvane.View(GREEN_PAGE, 64, 48).update()
+
+    def test_dialogs_are_accepted_by_default_or_answered_by_on_dialog(self):
+        asked = []
+
+        def on_dialog(dialog, message):
+            asked.append((dialog, message))
+            return "Ada" if dialog == quorvane.Dialog.PROMPT else False
+        for handler, title in ((None, 'alerted [true,""]'), (on_dialog, 'alerted [false,"Ada"]')):
+            recorder = Recorder()
+            with quorvane.View(DIALOG_PAGE, 64, 48, on_event=recorder.on_event,
+                               on_dialog=handler) as view:
+                view.pump_until(lambda: recorder.titles, timeout=20)
+            self.assertEqual(recorder.titles, [title])
+        self.assertEqual(asked, [(quorvane.Dialog.ALERT, "hello"),
+                                 (quorvane.Dialog.CONFIRM, "sure?"),
+                                 (quorvane.Dialog.PROMPT, "name?")])
+
+    def test_text_with_a_nul_is_refused_not_cut(self):
+        def on_query(request):
+            return "Ada\0Lovelace" if request == "name" else "fine"
+        recorder = Recorder()
+        with quorvane.View(TALKING_PAGE, 64, 48, on_event=recorder.on_event,
+                           on_query=on_query) as view:
+            with self.assertRaises(ValueError):
+                view.evaluate("1\0 + 1")
+            with self.assertRaises(ValueError):
+                view.pump_until(lambda: False, timeout=20)
+            view.pump_until(lambda: recorder.titles)
+        self.assertRegex(recorder.titles[0], "^500 .*NUL.*, ok fine$")
+
+    def test_a_start_that_fails_raises(self):
+        with quorvane.View(GREEN_PAGE, 64, 48):
+            pass  # this thread owns the library from here on
+        failures = []
+
+        def start_elsewhere():
+            try:
+                quorvane.View(GREEN_PAGE, 64, 48).start()
+            except RuntimeError as error:
+                failures.append(error)
+        other = threading.Thread(target=start_elsewhere)
+        other.start()
+        other.join()
+        self.assertEqual(len(failures), 1)
+        with quorvane.View(GREEN_PAGE, 64, 48):
+            pass  # nothing was left running
 
 
 if __name__ == "__main__":

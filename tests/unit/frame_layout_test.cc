@@ -47,6 +47,32 @@ TEST(FrameLayout, PacksPaddedRowsAndMakesXFormatsOpaque) {
             (std::vector<std::uint8_t>{1, 2, 3, 255, 5, 6, 7, 255, 9, 10, 11, 255, 13, 14, 15, 255}));
 }
 
+// What the web process hands over is read in place; only rows with gaps or without alpha are
+// packed first.
+TEST(FrameLayout, PackedFramesAreReadInPlace) {
+  const std::vector<std::uint8_t> rows = {1, 2, 3, 0, 5, 6, 7, 8, 99, 99, 99, 99,
+                                          9, 10, 11, 12, 13, 14, 15, 0, 99, 99, 99, 99};
+  const struct {
+    const char* what;
+    int stride;
+    std::uint32_t format;
+    bool in_place;
+  } kCases[] = {
+      {"packed ARGB", 8, WL_SHM_FORMAT_ARGB8888, true},
+      {"padded ARGB", 12, WL_SHM_FORMAT_ARGB8888, false},
+      {"packed XRGB", 8, WL_SHM_FORMAT_XRGB8888, false},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::uint8_t> scratch;
+    const ShmFrame frame = {rows.data(), 2, 2, c.stride, c.format};
+    const std::uint8_t* pixels = engine::PackedPixels(frame, scratch);
+    EXPECT_EQ(pixels == rows.data(), c.in_place) << c.what;
+    std::vector<std::uint8_t> packed;
+    engine::PackFrame(frame, packed);
+    EXPECT_EQ(std::vector<std::uint8_t>(pixels, pixels + 16), packed) << c.what;
+  }
+}
+
 TEST(FrameLayout, GivesBackMemoryWhenFramesShrink) {
   std::vector<std::uint8_t> big(512 * 512 * 4);
   std::vector<std::uint8_t> packed;

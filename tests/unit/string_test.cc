@@ -85,3 +85,57 @@ TEST(CefStringTest, ComparesByContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A string made from UTF-8 keeps those bytes, moved in rather than copied, and its copies share
+// them: megabytes a page sends are not copied on their way to the host.
+TEST(CefStringTest, TextsMadeFromUtf8AreSharedNotCopied) {
+  std::string large(1 << 20, 'x');
+  const char* const bytes = large.data();
+  const CefString text(std::move(large));
+  EXPECT_EQ(text.ToSharedString()->data(), bytes);
+  const CefString copy = text;
+  EXPECT_EQ(copy.ToSharedString().get(), text.ToSharedString().get());
+  EXPECT_EQ(copy.ToString16().size(), std::size_t(1 << 20)) << "UTF-16 made when asked for";
+}
+
+// The same text compares equal whichever form it was made from; a lone surrogate is not U+FFFD.
+TEST(CefStringTest, EqualityDoesNotDependOnTheFormMadeFrom) {
+  EXPECT_EQ(CefString("caf\xC3\xA9"), CefString(std::u16string(u"caf\u00E9")));
+  EXPECT_EQ(CefString(std::u16string(u"\U0001F600")), CefString("\xF0\x9F\x98\x80"));
+  EXPECT_NE(CefString(std::u16string(u"a\xD800")), CefString("a\xEF\xBF\xBD"));
+  EXPECT_NE(CefString("ab"), CefString("abc"));
+  EXPECT_EQ(CefString(""), CefString(std::u16string()));
+  EXPECT_LT(CefString("a"), CefString(std::u16string(u"b")));
+}
+
+TEST(CefStringTest, TellsValidUtf8Anywhere) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool valid;
+  } kCases[] = {
+      {"empty", "", true},
+      {"ASCII", "plain text", true},
+      {"NUL", std::string("a\0b", 3), true},
+      {"two to four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+      {"the replacement character itself", "\xEF\xBF\xBD", true},
+      {"lone continuation", "a\x80", false},
+      {"cut at the end", "\xE2\x82", false},
+      {"overlong", "\xC0\xAF", false},
+      {"encoded surrogate", "\xED\xA0\x80", false},
+      {"beyond Unicode", "\xF4\x90\x80\x80", false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(cef_string::IsValidUtf8(c.bytes.data(), c.bytes.size()), c.valid) << c.what;
+    // Around and across the 64-byte blocks that ASCII is checked in.
+    for (std::size_t at : {0, 1, 15, 16, 63, 64, 65, 127, 200}) {
+      const std::string long_text = std::string(at, 'a') + c.bytes + std::string(70, 'b');
+      EXPECT_EQ(cef_string::IsValidUtf8(long_text.data(), long_text.size()), c.valid)
+          << c.what << " at " << at;
+    }
+  }
+}
+
+}  // namespace

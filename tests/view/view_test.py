@@ -3,7 +3,7 @@
 lines the page logs (the viewer writes them on standard error as "console: ...") and by
 screenshots of the window.
 
-usage: view_test.py VIEWER PAGES_DIR interactive|transparent|dialogs|sound|arguments
+usage: view_test.py VIEWER PAGES_DIR interactive|transparent|dialogs|sound|page_text|arguments
 Exits 0 on success, 1 on failure, 77 when no X server can be started here.
 """
 
@@ -345,6 +345,23 @@ def dialogs(viewer_path, pages, display):
         viewer.kill()
 
 
+def page_text(viewer_path, pages, display):
+    page = os.path.join(pages, "page_text.html")
+    viewer = Viewer(viewer_path, display, page, "--size", "160x120")
+    try:
+        viewer.wait_line(r"console: logged")
+        # Control characters are shown as escapes; none reaches the terminal.
+        viewer.wait_line(r"console: colour \\x1b\[31mred\\x1b\[0m, bell \\x07, "
+                         r"title \\x1b\]0;owned\\x07, csi \\u009b2J, two\\nlines, ü")
+        for line in viewer.lines_since(0):
+            if line.startswith("console") and any(
+                    ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F for c in line):
+                raise Failure(f"a control character reached the terminal: {line!r}")
+        viewer.quit()
+    finally:
+        viewer.kill()
+
+
 def cycle_starts(samples, rate=48000):
     """Where the tone's cycles rise through zero: the rises followed, within half a 440 Hz
     period, by a loud peak (resampling rings around zero where a sound stops)."""
@@ -419,7 +436,7 @@ def main():
                 return SKIP
             try:
                 scenarios = {"interactive": interactive, "transparent": transparent,
-                             "dialogs": dialogs, "sound": sound}
+                             "dialogs": dialogs, "sound": sound, "page_text": page_text}
                 scenarios[scenario](viewer_path, pages, display.name)
             finally:
                 display.stop()

@@ -4,21 +4,9 @@
 #include <utility>
 
 #include "dialogs.h"
+#include "terminal_text.h"
 
 namespace {
-
-// Standard error keeps one line per message: line breaks are written as \n.
-std::string OneLine(const std::string& text) {
-  std::string line;
-  for (const char c : text) {
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  return line;
-}
 
 const char* ConsolePrefix(std::int64_t level) {
   switch (level) {
@@ -61,11 +49,11 @@ void PageEvents::Handle(std::int32_t event, std::int64_t value, const std::strin
       }
       break;
     case QUORV_EVENT_CONSOLE:
-      std::fprintf(stderr, "%s%s\n", ConsolePrefix(value), OneLine(text).c_str());
+      std::fprintf(stderr, "%s%s\n", ConsolePrefix(value), TerminalLine(text).c_str());
       break;
     case QUORV_EVENT_LOAD_FAILED:
       std::fprintf(stderr, "load failed: %lld %s\n", static_cast<long long>(value),
-                   OneLine(text).c_str());
+                   TerminalLine(text).c_str());
       break;
     case QUORV_EVENT_DIALOG:
       dialog_kind_ = int(value);

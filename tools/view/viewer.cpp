@@ -8,6 +8,7 @@
 #include "input.h"
 #include "page_address.h"
 #include "shortcuts.h"
+#include "window_scale.h"
 
 namespace {
 
@@ -133,9 +134,7 @@ void Viewer::FitView() {
   SDL_GetWindowSize(window_, &width, &height);
   SDL_GetRendererOutputSize(renderer_, &pixels_wide, &pixels_high);
   // A HiDPI window has more pixels than screen coordinates; the page draws at that density.
-  const double scale = options_.scale > 0 ? options_.scale
-                       : width > 0        ? double(pixels_wide) / width
-                                          : 1.0;
+  const double scale = options_.scale > 0 ? options_.scale : WindowScale(width, pixels_wide);
   if (scale != scale_) {
     scale_ = scale;
     api_.SetScale(scale);

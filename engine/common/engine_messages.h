@@ -1,0 +1,28 @@
+// The engine's own messages between the browser side and a page's renderer. They are WebKit user
+// messages of the page, apart from the application's process messages (message_codec.h): the
+// application never sees them, and the side that receives one checks it as it would a message
+// from page-reachable code.
+#pragma once
+
+namespace engine {
+
+// Browser to renderer, answered with a reply: the host's script to run in the main frame, its
+// UTF-8 bytes as "ay".
+constexpr char kRunScript[] = "Quorvane.RunScript";
+// The reply, "b": true for the completion value as JSON, false for an error message. The text
+// travels in the file of the reply's one descriptor (a memfd), so that an outcome of megabytes
+// never passes through the browser's main loop: UTF-8 without NUL, at most kMaxTextBytes
+// (message_codec.h), the file's whole content.
+constexpr char kScriptOutcome[] = "Quorvane.ScriptOutcome";
+
+// Renderer to browser, without parameters, around each call of the main frame's window.open
+// (engine/renderer/window_notices.h): a new window the view is asked for in between is the main
+// frame's.
+constexpr char kMainFrameOpens[] = "Quorvane.MainFrameOpens";
+constexpr char kMainFrameOpened[] = "Quorvane.MainFrameOpened";
+// Renderer to browser, "(sb)": the main frame's document activated a link to the address (false)
+// or submitted a form to it (true). Longer addresses are not noted.
+constexpr char kMainFrameFollows[] = "Quorvane.MainFrameFollows";
+constexpr unsigned kMaxNotedAddressBytes = 64 * 1024;
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "window_notices.h"
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "engine_messages.h"
+#include "log.h"
+#include "render_process.h"
+
+namespace engine {
+namespace renderer {
+namespace {
+
+// Run in the main frame's page world with the two notices; wraps window.open. The wrapper keeps
+// the original in its closure, where page script cannot reach it.
+constexpr char kWrapOpenSource[] = R"JS(
+(function (opens, opened) {
+  'use strict';
+  const original = window.open;
+  const apply = Reflect.apply;
+  if (typeof original !== 'function') return;
+  window.open = {
+    open(...options) {
+      opens();
+      try {
+        return apply(original, undefined, options);
+      } finally {
+        opened();
+      }
+    }
+  }.open;
+})
+)JS";
+
+// Run in the engine's isolated world of the main frame with the native follow(address, form).
+// The link is the nearest one on the click's path; a form's address is its submitter's
+// formaction, else its action, read through the prototype since a form's named fields shadow
+// its own properties.
+constexpr char kFollowSource[] = R"JS(
+(function (follow) {
+  'use strict';
+  const action = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'action').get;
+  addEventListener('click', event => {
+    for (const node of event.composedPath()) {
+      if (node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) {
+        if (node.hasAttribute('href')) follow(node.href, false);
+        return;
+      }
+      if (node instanceof SVGAElement) {
+        follow(new URL(node.href.baseVal, node.baseURI).href, false);
+        return;
+      }
+    }
+  }, true);
+  addEventListener('submit', event => {
+    const submitter = event.submitter;
+    const form = event.target;
+    if (!(form instanceof HTMLFormElement)) return;
+    follow(submitter && submitter.hasAttribute('formaction') ? submitter.formAction
+                                                             : action.call(form), true);
+  }, true);
+})
+)JS";
+
+struct Notice {
+  std::uint64_t page_id;
+  const char* name;
+};
+
+// Sends a notice to the page's view; `parameters` may be null.
+void Send(std::uint64_t page_id, const char* name, GVariant* parameters) {
+  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(), page_id);
+  if (!page) return;
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, parameters), nullptr,
+                                       nullptr, nullptr);
+}
+
+void SendNotice(gpointer data) {
+  const auto* notice = static_cast<Notice*>(data);
+  Send(notice->page_id, notice->name, nullptr);
+}
+
+void Follow(const char* address, gboolean form, gpointer page_id) {
+  if (!address || std::strlen(address) > kMaxNotedAddressBytes) return;
+  Send(*static_cast<std::uint64_t*>(page_id), kMainFrameFollows,
+       g_variant_new("(sb)", address, form));
+}
+
+JSCValue* NoticeFunction(JSCContext* context, std::uint64_t page_id, const char* name) {
+  return jsc_value_new_function(
+      context, nullptr, G_CALLBACK(SendNotice), new Notice{page_id, name},
+      [](gpointer notice) { delete static_cast<Notice*>(notice); }, G_TYPE_NONE, 0);
+}
+
+// Calls `source`, a function expression, in `context` with `arguments`; a failure is logged.
+void Install(JSCContext* context, const char* source, const char* what,
+             std::initializer_list<JSCValue*> arguments) {
+  GObjectPtr<JSCValue> install(jsc_context_evaluate(context, source, -1));
+  std::vector<JSCValue*> values(arguments);
+  GObjectPtr<JSCValue> done(
+      install ? jsc_value_function_callv(install.get(), guint(values.size()), values.data())
+              : nullptr);
+  if (JSCException* exception = jsc_context_get_exception(context)) {
+    Log("%s not watched: %s", what, jsc_exception_get_message(exception));
+    jsc_context_clear_exception(context);
+  }
+}
+
+}  // namespace
+
+WindowNotices::WindowNotices() : world_(webkit_script_world_new_with_name("quorvane-windows")) {
+  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
+}
+
+WindowNotices::~WindowNotices() { g_signal_handlers_disconnect_by_data(world_.get(), this); }
+
+void WindowNotices::MainFrameCleared(WebKitWebPage* page, WebKitFrame* frame) {
+  const std::uint64_t page_id = webkit_web_page_get_id(page);
+  GObjectPtr<JSCContext> context(webkit_frame_get_js_context(frame));
+  GObjectPtr<JSCValue> opens(NoticeFunction(context.get(), page_id, kMainFrameOpens));
+  GObjectPtr<JSCValue> opened(NoticeFunction(context.get(), page_id, kMainFrameOpened));
+  Install(context.get(), kWrapOpenSource, "window.open", {opens.get(), opened.get()});
+}
+
+void WindowNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
+                                 WebKitFrame* frame, gpointer) {
+  if (!webkit_frame_is_main_frame(frame)) return;
+  GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  GObjectPtr<JSCValue> follow(jsc_value_new_function(
+      context.get(), nullptr, G_CALLBACK(&Follow), new std::uint64_t(webkit_web_page_get_id(page)),
+      [](gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }, G_TYPE_NONE, 2,
+      G_TYPE_STRING, G_TYPE_BOOLEAN));
+  Install(context.get(), kFollowSource, "links and forms", {follow.get()});
+}
+
+}  // namespace renderer
+}  // namespace engine
