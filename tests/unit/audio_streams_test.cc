@@ -132,9 +132,11 @@ TEST(AudioStreams, AStreamOfAnUnknownSenderIsTakenOverByTheSenderNamedLater) {
 TEST(AudioStreams, EachStartIsANewSoundThatEndsWithAStopAPauseOrItsProcess) {
   AudioStreams streams;
   const StreamKey key{&first_process, 0};
-  const auto play = [&](StreamKey key, std::int16_t sample) {
+  // The sound of a packet sent twice, as WebKit's sink does when a stream starts; 0 for none.
+  const auto play = [&](StreamKey key, std::int16_t sample) -> std::uint64_t {
     streams.Packet(key, S16({sample}));
-    return streams.Packet(key, S16({sample}))->sound;
+    const std::optional<AudioPacket> packet = streams.Packet(key, S16({sample}));
+    return packet ? packet->sound : 0;
   };
   EXPECT_EQ(streams.Start(key, 1, "S16LE", 8000), std::nullopt);
   const std::uint64_t first = play(key, 1);
@@ -144,7 +146,10 @@ TEST(AudioStreams, EachStartIsANewSoundThatEndsWithAStopAPauseOrItsProcess) {
   EXPECT_EQ(streams.Pause(key), second);
   EXPECT_EQ(streams.Pause(key), std::nullopt);
   streams.Resume(key);
-  EXPECT_EQ(play(key, 3), second);
+  EXPECT_EQ(streams.Packet(key, S16({2})), std::nullopt) << "the packet before the pause, again";
+  const std::optional<AudioPacket> resumed = streams.Packet(key, S16({3}));
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(resumed->sound, second);
   EXPECT_EQ(streams.Stop(key), second);
   EXPECT_EQ(streams.Stop(key), std::nullopt);
 
