@@ -69,11 +69,13 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
   scripts_ = std::make_unique<ScriptRunner>(view_->web_view(), calls_);
   windows_ = std::make_unique<NewWindows>(view_->web_view(), calls_,
                                           [this](const std::string& uri) { Load(uri); });
+  permissions_ = std::make_unique<PermissionRefusal>(view_->web_view(), calls_);
   Load(url.ToString());
 }
 
 void BrowserImpl::Close(bool end_renderer) {
   if (view_ && end_renderer) view_->EndRendererWithView();
+  permissions_.reset();
   windows_.reset();
   scripts_.reset();
   events_.reset();

@@ -9,6 +9,7 @@
 #include "page_events.h"
 #include "page_handlers.h"
 #include "page_input.h"
+#include "permission_refusal.h"
 #include "query_router.h"
 #include "renderer_messages.h"
 #include "renderer_sends.h"
@@ -87,6 +88,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   std::unique_ptr<PageEvents> events_;
   std::unique_ptr<ScriptRunner> scripts_;
   std::unique_ptr<NewWindows> windows_;
+  std::unique_ptr<PermissionRefusal> permissions_;
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;
   bool muted_ = false;

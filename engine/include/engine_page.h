@@ -48,6 +48,7 @@ enum class PageEventType : std::int32_t {
   kDialog,            // value: 1 alert, 2 confirm, 3 prompt; text: message
   kNewWindow,         // value: 1 followed in the view, 0 not; text: URL
   kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
+  kPermission,        // value 0, text: what the page asked for and was denied
 };
 
 // What kind of failure ended a load: kLoadFailed's value, libQuorvane's QUORV_LOAD_FAILED_*.

@@ -148,9 +148,19 @@ enum {
                                      unloads too), 3 prompt; text: message (cut to 64 KiB) */
   QUORV_EVENT_NEW_WINDOW,         /* value: 1 followed (the view loads the URL), 0 not; text:
                                      URL the page asked a new window for (see below) */
-  QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
+  QUORV_EVENT_RENDERER_GONE,      /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
+  QUORV_EVENT_PERMISSION          /* value 0, text: what a frame of the page asked for, which was
+                                     denied (see below) */
 };
+/* Permissions: every permission a page or one of its frames asks for is denied at once (the
+ * page's own error path runs, as getCurrentPosition's error callback with PERMISSION_DENIED) and
+ * reported as QUORV_EVENT_PERMISSION, whose text names it: "geolocation", "notifications",
+ * "camera", "microphone", "media" (camera and microphone at once), "screen", "device-info"
+ * (listing the media devices), "media-keys" (encrypted media), "storage-access",
+ * "media-plugins" (the engine asking to install a missing codec), or "other". The engine here
+ * (WPE WebKit 2.38) answers Notification.requestPermission() with "denied" by itself, without
+ * asking, and has no camera, microphone or pointer lock to ask for. */
 /* New windows: the view shows everything, so a page's request for a new window (window.open, a
  * link or form with a target) is either followed by loading its URL in the view or refused, and
  * QUORV_EVENT_NEW_WINDOW reports it either way. Only the main frame's own requests are followed,
@@ -163,10 +173,10 @@ enum {
 /* Page events arrive in order. Each load's events carry that load's own URL, also when the host
  * has asked for the next one meanwhile. Between two pumps, what a page can repeat without end is
  * bounded, so that a host that pumps seldom keeps its memory: beyond 4096 console messages (or
- * 8 MiB of them) and 64 new-window requests waiting, further ones are dropped, with a line on
- * standard error that counts them; of the address, the title, the cursor and the focus notices
- * only the newest waits (an older one still arrives when a load, a query or a script result came
- * after it). Script results, dialogs, loads, query cancellations and a renderer gone are never
+ * 8 MiB of them), 64 new-window requests and 64 permission requests waiting, further ones are
+ * dropped, with a line on standard error that counts them; of the address, the title, the
+ * cursor and the focus notices only the newest waits (an older one still arrives when a load, a
+ * query or a script result came after it). Script results, dialogs, loads, query cancellations and a renderer gone are never
  * dropped. */
 /* QUORV_EVENT_LOAD_FAILED's value. */
 enum {
