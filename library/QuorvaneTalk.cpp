@@ -50,6 +50,18 @@ void QUORV_QueryFailure(int64_t query, int32_t error_code, const char* error_mes
   engine::AnswerPageQuery(query, false, error_code, Text(error_message));
 }
 
+const char* QUORV_QueryOrigin(int64_t query) {
+  if (!engine::OnEngineThread("QUORV_QueryOrigin")) return nullptr;
+  const engine::PageQuerySender* sender = engine::FindPageQuerySender(query);
+  return sender ? sender->origin.c_str() : nullptr;
+}
+
+int32_t QUORV_QueryFromMainFrame(int64_t query) {
+  if (!engine::OnEngineThread("QUORV_QueryFromMainFrame")) return -1;
+  const engine::PageQuerySender* sender = engine::FindPageQuerySender(query);
+  return sender ? (sender->main_frame ? 1 : 0) : -1;
+}
+
 void QUORV_SetEventCallback(QUORV_EventCallback callback, void* user) {
   if (!engine::ClaimEngineThread("QUORV_SetEventCallback")) return;
   if (!callback) {

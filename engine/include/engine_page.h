@@ -26,6 +26,16 @@ struct PageQuery {
 // Without a handler, queries stay pending in the page.
 void SetPageQueryHandler(std::function<void(const PageQuery&)> handler);
 
+// The frame whose script sent a query, as its renderer knows it.
+struct PageQuerySender {
+  std::string origin;  // "scheme://host[:port]", or "null" when opaque
+  bool main_frame;
+};
+
+// Who sent a pending query; null for an id that is not pending. Valid until the query ends
+// (answered with a failure, or with a success unless persistent; cancelled; the engine stopped).
+const PageQuerySender* FindPageQuerySender(std::int64_t id);
+
 // Answers a pending query: success with `text`, or failure with `code` and `text`. A success
 // keeps a persistent query pending; anything else ends it. Nothing happens for an id that is not
 // pending. A text over the bound of a process message ends the query with failure 413,

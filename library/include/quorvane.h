@@ -123,6 +123,21 @@ QUORV_EXPORT void QUORV_QuerySuccess(int64_t query, const char* response);
 /* Runs the query's onFailure(error_code, error_message) (NULL is "") and ends it. */
 QUORV_EXPORT void QUORV_QueryFailure(int64_t query, int32_t error_code, const char* error_message);
 
+/* Who sent a pending query, so that a host can answer its own page and refuse an ad's frame:
+ * the origin of the frame whose script called cefQuery, "scheme://host[:port]" as the engine
+ * serializes it ("http://127.0.0.1:8080"), or "null" for an opaque origin (a sandboxed frame, a
+ * data: document, about:blank opened by either) and for a local file (the engine keeps each
+ * file: document an origin of its own, told as "null": a host of local pages tells its own by
+ * QUORV_QueryFromMainFrame). The renderer reads it from the engine's own record of the frame,
+ * which page script cannot change (not even by redefining window.origin), and the library
+ * checks its form. NULL for a query that is unknown or has ended; the pointer stays valid until
+ * the query ends (a failure, a success of a query that is not persistent, a cancel, the page's
+ * navigation, QUORV_Shutdown): keep a copy to use it later. */
+QUORV_EXPORT const char* QUORV_QueryOrigin(int64_t query);
+/* 1 when the query came from the page's main frame, 0 from a sub-frame, -1 for an unknown or
+ * ended query. */
+QUORV_EXPORT int32_t QUORV_QueryFromMainFrame(int64_t query);
+
 enum {
   QUORV_EVENT_LOAD_STARTED = 1,   /* value 0, text: URL */
   QUORV_EVENT_LOAD_FINISHED,      /* value: HTTP status or 0, text: URL */
