@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "allowed_origins.h"
 #include "cef_browser.h"
 #include "new_windows.h"
 #include "offscreen_view.h"
@@ -89,6 +90,7 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   std::unique_ptr<ScriptRunner> scripts_;
   std::unique_ptr<NewWindows> windows_;
   std::unique_ptr<PermissionRefusal> permissions_;
+  AllowedOrigins allowed_;  // where the main frame may go, for this browser's life
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;
   bool muted_ = false;

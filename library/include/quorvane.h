@@ -294,6 +294,18 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        exploits). The engine sets JSC_useJIT=false in the process environment
  *                        at that start, for its web processes to inherit; a later start with "1"
  *                        puts back the host's own value.
+ *   "allowed-origins"    where the main frame may go: origins ("https://example.org",
+ *                        "http://127.0.0.1:8080", scheme://host[:port] without a path; default
+ *                        ports match, as do host names in any case) and bare schemes ("file:",
+ *                        "app:"), separated by spaces. When not empty, a main-frame navigation
+ *                        anywhere else (a link, a script, a form, a redirect, a new window the
+ *                        view follows, QUORV_LoadURL and QUORV_Initialize's URL too) is refused:
+ *                        QUORV_EVENT_LOAD_FAILED with QUORV_LOAD_FAILED_BLOCKED and the refused
+ *                        address as text, and the view stays on its page (its request may
+ *                        already have reached the server; the document never shows).
+ *                        about:blank is always allowed. Sub-frames and the page's own requests
+ *                        (images, scripts, fetch) are not restricted. "" (the default): no
+ *                        restriction. A list with anything else in it is refused (0).
  *   "audio-format"       "RATE/CHANNELS", the format of the page's mixed sound (see Page audio):
  *                        decimal digits only, a rate from 8000 to 192000 Hz and 1 or 2 channels;
  *                        "48000/2" by default. Set at any time, it applies at once: sound not
