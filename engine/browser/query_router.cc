@@ -1,8 +1,8 @@
 #include "query_router.h"
 
-#include "log.h"
 #include <utility>
 
+#include "log.h"
 #include "message_codec.h"
 #include "query_sender.h"
 #include "web_origin.h"
