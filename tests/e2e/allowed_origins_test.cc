@@ -14,12 +14,15 @@ struct NavigationCase {
   const char* name;
   Way way;
   bool allowed;
+  // To another site (localhost for 127.0.0.1), which WebKit may load in another web process.
+  bool cross_site = false;
 };
 
 const NavigationCase kCases[] = {
     {"AllowedByScript", Way::kScript, true},
     {"RefusedLinkClick", Way::kLinkClick, false},
     {"RefusedScript", Way::kScript, false},
+    {"RefusedScriptToAnotherSite", Way::kScript, false, true},
     {"RefusedRedirect", Way::kRedirect, false},
     {"RefusedHostLoad", Way::kHostLoad, false},
 };
@@ -64,8 +67,9 @@ class AllowedOrigins : public EventHost, public testing::WithParamInterface<Navi
 TEST_P(AllowedOrigins, OnlyTheMainFrameIsKeptToThem) {
   const NavigationCase& navigation = GetParam();
   const std::string arrived = "<!doctype html><script>console.log('arrived')</script>";
-  const std::string target = navigation.allowed ? site_.Page("/next.html", arrived)
-                                                : other_site_.Page("/elsewhere.html", arrived);
+  std::string target = navigation.allowed ? site_.Page("/next.html", arrived)
+                                          : other_site_.Page("/elsewhere.html", arrived);
+  if (navigation.cross_site) target.replace(target.find("127.0.0.1"), 9, "localhost");
   const std::string address =
       navigation.way == Way::kRedirect ? site_.Redirect("/jump", target) : target;
   std::string go;
