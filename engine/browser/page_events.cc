@@ -88,8 +88,8 @@ bool PageEvents::RefuseLoad(const gchar* uri) {
   return true;
 }
 
+// The load under way, if any, is not this one: a stopped load's own failure marks it.
 void PageEvents::Refused(const std::string& uri) {
-  load_failed_ = true;
   Add(PageEventType::kLoadFailed, std::int64_t(LoadFailure::kBlocked), uri);
 }
 

@@ -110,6 +110,22 @@ INSTANTIATE_TEST_SUITE_P(Navigations, AllowedOrigins, testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
+// A refused load of the host's leaves the load under way to finish.
+TEST_F(AllowedOrigins, ARefusedHostLoadLeavesTheLoadUnderWay) {
+  const std::string start =
+      site_.Page("/slow.html", "<!doctype html><p>slow</p>", std::chrono::milliseconds(800));
+  const std::string elsewhere = other_site_.Page("/elsewhere.html", "<!doctype html>");
+  ASSERT_EQ(QUORV_SetOption("allowed-origins", OriginOf(start).c_str()), 1);
+  ASSERT_EQ(Start(start.c_str(), 320, 240), 1);
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_STARTED));
+  QUORV_LoadURL(elsewhere.c_str());
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_FINISHED));
+  EXPECT_EQ(Texts(QUORV_EVENT_LOAD_FINISHED), std::vector<std::string>{start});
+  ASSERT_EQ(Events(QUORV_EVENT_LOAD_FAILED).size(), 1u);
+  EXPECT_EQ(Events(QUORV_EVENT_LOAD_FAILED)[0].value, QUORV_LOAD_FAILED_BLOCKED);
+  EXPECT_EQ(Events(QUORV_EVENT_LOAD_FAILED)[0].text, elsewhere);
+}
+
 TEST_F(AllowedOrigins, SubFramesGoAnywhere) {
   const std::string framed = other_site_.Page(
       "/framed.html", "<!doctype html><script>parent.postMessage('framed', '*');</script>");
