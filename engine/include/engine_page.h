@@ -46,7 +46,7 @@ void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view t
 enum class PageEventType : std::int32_t {
   kLoadStarted = 1,   // value 0, text: URL
   kLoadFinished,      // value: HTTP status or 0, text: URL
-  kLoadFailed,        // value: a LoadFailure, text: the engine's message
+  kLoadFailed,        // value: a LoadFailure, text: the engine's message or a refused address
   kUrlChanged,        // text: URL
   kTitleChanged,      // text: title
   kFocusEditable,     // value 1 or 0

@@ -142,7 +142,9 @@ enum {
   QUORV_EVENT_LOAD_STARTED = 1,   /* value 0, text: URL */
   QUORV_EVENT_LOAD_FINISHED,      /* value: HTTP status or 0, text: URL */
   QUORV_EVENT_LOAD_FAILED,        /* value: a QUORV_LOAD_FAILED_* kind, text: the engine's
-                                     message (a load given up for another is not reported) */
+                                     message, or the refused address for a load outside
+                                     "allowed-origins" (a load given up for another is not
+                                     reported) */
   QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included); while a load is under way,
                                      only the address it ends on */
   QUORV_EVENT_TITLE_CHANGED,      /* text: title, at most 1000 characters (a longer one is cut in
@@ -200,8 +202,9 @@ enum {
                                      answer, timed out, unreachable */
   QUORV_LOAD_FAILED_TLS,          /* the TLS handshake or the certificate */
   QUORV_LOAD_FAILED_BLOCKED,      /* the engine refuses the address: a blocked port (such as 9 or
-                                     X11's 6000; the view then shows about:blank), or another of
-                                     its policies (an address it cannot show) */
+                                     X11's 6000; the view then shows about:blank), another of
+                                     its policies (an address it cannot show), or an address
+                                     outside QUORV_SetOption("allowed-origins") */
   QUORV_LOAD_FAILED_CANCELLED,    /* the load was cancelled (a load replaced by another or
                                      stopped by its page is not reported at all) */
   QUORV_LOAD_FAILED_OTHER         /* anything else (a missing file, a broken response) */
