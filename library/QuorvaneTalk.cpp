@@ -10,7 +10,8 @@
 namespace {
 
 static_assert(QUORV_EVENT_LOAD_STARTED == int(engine::PageEventType::kLoadStarted) &&
-                  QUORV_EVENT_RENDERER_GONE == int(engine::PageEventType::kRendererGone),
+                  QUORV_EVENT_RENDERER_GONE == int(engine::PageEventType::kRendererGone) &&
+                  QUORV_EVENT_PERMISSION == int(engine::PageEventType::kPermission),
               "the event numbers are the engine's");
 static_assert(QUORV_LOAD_FAILED_NAME == int(engine::LoadFailure::kNameNotResolved) &&
                   QUORV_LOAD_FAILED_OTHER == int(engine::LoadFailure::kOther),
@@ -47,6 +48,18 @@ void QUORV_QuerySuccess(int64_t query, const char* response) {
 void QUORV_QueryFailure(int64_t query, int32_t error_code, const char* error_message) {
   if (!engine::OnEngineThread("QUORV_QueryFailure")) return;
   engine::AnswerPageQuery(query, false, error_code, Text(error_message));
+}
+
+const char* QUORV_QueryOrigin(int64_t query) {
+  if (!engine::OnEngineThread("QUORV_QueryOrigin")) return nullptr;
+  const engine::PageQuerySender* sender = engine::FindPageQuerySender(query);
+  return sender ? sender->origin.c_str() : nullptr;
+}
+
+int32_t QUORV_QueryFromMainFrame(int64_t query) {
+  if (!engine::OnEngineThread("QUORV_QueryFromMainFrame")) return -1;
+  const engine::PageQuerySender* sender = engine::FindPageQuerySender(query);
+  return sender ? (sender->main_frame ? 1 : 0) : -1;
 }
 
 void QUORV_SetEventCallback(QUORV_EventCallback callback, void* user) {

@@ -64,16 +64,21 @@ void BrowserImpl::Open(WebKitWebContext* context, const CefString& url,
       });
   messages_ = std::make_unique<RendererMessages>(
       [this](CefRefPtr<CefProcessMessage> message) { OnRendererMessage(std::move(message)); });
-  events_ = std::make_unique<PageEvents>(view_->web_view(), calls_,
-                                         PageEvents::Hooks{[this] { PageGone(); }});
+  allowed_ = Options().allowed_origins;
+  events_ = std::make_unique<PageEvents>(
+      view_->web_view(), calls_,
+      PageEvents::Hooks{[this] { PageGone(); },
+                        [this](const std::string& uri) { return !allowed_.Allows(uri); }});
   scripts_ = std::make_unique<ScriptRunner>(view_->web_view(), calls_);
   windows_ = std::make_unique<NewWindows>(view_->web_view(), calls_,
                                           [this](const std::string& uri) { Load(uri); });
+  permissions_ = std::make_unique<PermissionRefusal>(view_->web_view(), calls_);
   Load(url.ToString());
 }
 
 void BrowserImpl::Close(bool end_renderer) {
   if (view_ && end_renderer) view_->EndRendererWithView();
+  permissions_.reset();
   windows_.reset();
   scripts_.reset();
   events_.reset();
@@ -98,6 +103,10 @@ void BrowserImpl::Load(const std::string& uri) {
   // A page waiting in a dialog would hold the navigation up.
   events_->CloseDialog();
   const std::string page = uri.empty() ? "about:blank" : uri;
+  if (!allowed_.Allows(page)) {
+    events_->Refused(page);
+    return;
+  }
   events_->LoadRequested();
   view_->Load(page);
 }

@@ -3,12 +3,14 @@
 
 #include <memory>
 
+#include "allowed_origins.h"
 #include "cef_browser.h"
 #include "new_windows.h"
 #include "offscreen_view.h"
 #include "page_events.h"
 #include "page_handlers.h"
 #include "page_input.h"
+#include "permission_refusal.h"
 #include "query_router.h"
 #include "renderer_messages.h"
 #include "renderer_sends.h"
@@ -87,6 +89,8 @@ class BrowserImpl : public CefBrowser, public CefBrowserHost, public OffscreenVi
   std::unique_ptr<PageEvents> events_;
   std::unique_ptr<ScriptRunner> scripts_;
   std::unique_ptr<NewWindows> windows_;
+  std::unique_ptr<PermissionRefusal> permissions_;
+  AllowedOrigins allowed_;  // where the main frame may go, for this browser's life
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;
   bool muted_ = false;

@@ -15,6 +15,12 @@ void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view t
   queries->Answer(id, success, code, text);
 }
 
+const PageQuerySender* FindPageQuerySender(std::int64_t id) {
+  BrowserImpl* browser = Engine::RunningBrowser();
+  QueryRouter* queries = browser ? browser->queries() : nullptr;
+  return queries ? queries->Sender(id) : nullptr;
+}
+
 std::int64_t EvaluatePageScript(const std::string& script) {
   BrowserImpl* browser = Engine::RunningBrowser();
   ScriptRunner* scripts = browser ? browser->scripts() : nullptr;

@@ -108,6 +108,10 @@ bool SetEngineOption(const std::string& name, const std::string& value) {
     } else {
       return false;
     }
+  } else if (name == "allowed-origins") {
+    std::optional<AllowedOrigins> allowed = AllowedOrigins::Parse(value);
+    if (!allowed) return false;
+    options.allowed_origins = std::move(*allowed);
   } else if (name == "javascript-jit") {
     if (value != "0" && value != "1") return false;
     options.javascript_jit = value == "1";

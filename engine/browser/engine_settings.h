@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "allowed_origins.h"
 #include "engine_frames.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ struct EngineOptions {
   unsigned renderer_memory_mib = kDefaultRendererMemoryMib;
   SandboxMode sandbox = SandboxMode::kAuto;
   bool javascript_jit = true;
+  AllowedOrigins allowed_origins;  // where the main frame may go
 };
 
 const EngineOptions& Options();

@@ -28,6 +28,7 @@ PageEvents::PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks)
     : web_view_(web_view), calls_(calls), hooks_(std::move(hooks)) {
   g_signal_connect(web_view, "load-changed", G_CALLBACK(LoadChanged), this);
   g_signal_connect(web_view, "load-failed", G_CALLBACK(LoadFailed), this);
+  g_signal_connect(web_view, "resource-load-started", G_CALLBACK(ResourceLoadStarted), this);
   g_signal_connect(web_view, "notify::uri", G_CALLBACK(UriChanged), this);
   g_signal_connect(web_view, "notify::title", G_CALLBACK(TitleChanged), this);
   g_signal_connect(web_view, "mouse-target-changed", G_CALLBACK(MouseTargetChanged), this);
@@ -55,7 +56,7 @@ void PageEvents::LoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpo
       self->LoadStarted(uri ? uri : "");
       break;
     case WEBKIT_LOAD_REDIRECTED:
-      if (!self->Superseded() && uri) self->load_uri_ = uri;
+      if (!self->RefuseLoad(uri) && !self->Superseded() && uri) self->load_uri_ = uri;
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->hooks_.main_frame_committed();
@@ -67,6 +68,29 @@ void PageEvents::LoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpo
     default:
       break;
   }
+}
+
+// WebKit's navigation policy decision does not tell the main frame from a sub-frame; the view's
+// main resource does, from the start of its request, and a redirect is the view's "load-changed",
+// which is the main frame's alone. Both come before anything of the new document commits.
+// Stopped there, the load fails as cancelled, which is not reported, and the view stays on its
+// page.
+void PageEvents::ResourceLoadStarted(WebKitWebView* web_view, WebKitWebResource* resource,
+                                     WebKitURIRequest* request, gpointer data) {
+  if (resource != webkit_web_view_get_main_resource(web_view)) return;
+  static_cast<PageEvents*>(data)->RefuseLoad(webkit_uri_request_get_uri(request));
+}
+
+bool PageEvents::RefuseLoad(const gchar* uri) {
+  if (!uri || !hooks_.refuses(uri)) return false;
+  webkit_web_view_stop_loading(web_view_);
+  Refused(uri);
+  return true;
+}
+
+// The load under way, if any, is not this one: a stopped load's own failure marks it.
+void PageEvents::Refused(const std::string& uri) {
+  Add(PageEventType::kLoadFailed, std::int64_t(LoadFailure::kBlocked), uri);
 }
 
 void PageEvents::LoadStarted(const std::string& uri) {

@@ -18,6 +18,7 @@ class PageEvents {
  public:
   struct Hooks {
     std::function<void()> main_frame_committed;      // a new document: its queries are gone
+    std::function<bool(const std::string&)> refuses;  // the main frame may not go there
   };
 
   PageEvents(WebKitWebView* web_view, PageCalls& calls, Hooks hooks);
@@ -29,6 +30,8 @@ class PageEvents {
   // The view is asked to load an address: an older load failing now is no failure of the page's.
   void LoadRequested() { ++loads_requested_; }
   void RendererGone(WebKitWebProcessTerminationReason reason);
+  // A main-frame navigation to `uri` was refused: reported as a blocked load of that address.
+  void Refused(const std::string& uri);
   // A process message from the page's renderer: the focus notice becomes an event.
   void OnRendererMessage(const std::string& name, CefListValue& arguments);
 
@@ -40,6 +43,8 @@ class PageEvents {
   static void LoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self);
   static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                              gpointer self);
+  static void ResourceLoadStarted(WebKitWebView* web_view, WebKitWebResource* resource,
+                                  WebKitURIRequest* request, gpointer self);
   static void UriChanged(WebKitWebView* web_view, GParamSpec*, gpointer self);
   static void TitleChanged(WebKitWebView* web_view, GParamSpec*, gpointer self);
   static void MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self);
@@ -49,6 +54,8 @@ class PageEvents {
 
   void Add(PageEventType type, std::int64_t value, std::string text);
   void LoadStarted(const std::string& uri);
+  // Stops the main frame's load under way when it goes where it may not: true when it did.
+  bool RefuseLoad(const gchar* uri);
   void LoadCommitted(const std::string& uri);
   void LoadFinished();
   // Reports the view's address when it differs from the one reported last.

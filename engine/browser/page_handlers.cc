@@ -61,7 +61,14 @@ PageCalls::~PageCalls() {
 PageCalls::Tally* PageCalls::TallyOf(PageEventType type) {
   if (type == PageEventType::kConsole) return &console_;
   if (type == PageEventType::kNewWindow) return &new_windows_;
+  if (type == PageEventType::kPermission) return &permissions_;
   return nullptr;
+}
+
+PageCalls::Bound PageCalls::BoundOf(PageEventType type) {
+  if (type == PageEventType::kConsole) return kMaxWaitingConsole;
+  if (type == PageEventType::kNewWindow) return kMaxWaitingNewWindows;
+  return kMaxWaitingPermissions;
 }
 
 PageEvent* PageCalls::Replaceable(PageEventType type) {
@@ -74,8 +81,7 @@ PageEvent* PageCalls::Replaceable(PageEventType type) {
 
 void PageCalls::Add(PageEvent event) {
   if (Tally* tally = TallyOf(event.type)) {
-    const Bound bound =
-        event.type == PageEventType::kConsole ? kMaxWaitingConsole : kMaxWaitingNewWindows;
+    const Bound bound = BoundOf(event.type);
     if (tally->count >= bound.count || tally->bytes + event.text.size() > bound.bytes) {
       ++tally->dropped;
       dropped_since_delivery_ = true;
@@ -112,7 +118,7 @@ void PageCalls::Taken(const Call& call) {
 }
 
 void PageCalls::TellDrops() {
-  if (!console_.dropped && !new_windows_.dropped) return;
+  if (!console_.dropped && !new_windows_.dropped && !permissions_.dropped) return;
   const gint64 now = g_get_monotonic_time();
   const bool run_over = !dropped_since_delivery_;
   dropped_since_delivery_ = false;
@@ -120,9 +126,11 @@ void PageCalls::TellDrops() {
   std::string line;
   AppendDrops(line, console_.dropped, "console messages");
   AppendDrops(line, new_windows_.dropped, "new-window requests");
+  AppendDrops(line, permissions_.dropped, "permission requests");
   Log("the page sent more than the host took in time: %s dropped", line.c_str());
   console_.dropped = 0;
   new_windows_.dropped = 0;
+  permissions_.dropped = 0;
   drops_told_at_ = now;
 }
 

@@ -23,8 +23,8 @@ bool HasPageQueryHandler();
 // A host may pump seldom (while it loads a level) and a page may repeat some events without end,
 // so what waits is kept bounded without losing what a host waits for:
 // - script results, dialogs, loads, query cancellations, a renderer gone, and queries always wait;
-// - console lines and new-window requests wait up to a bound each (count and bytes); beyond it
-//   they are dropped and counted, and standard error says how many;
+// - console lines, new-window requests and permission requests wait up to a bound each (count
+//   and bytes); beyond it they are dropped and counted, and standard error says how many;
 // - the address, title, cursor and focus notices tell a state: a newer one replaces the one
 //   waiting, unless an event of the first kind came between them.
 class PageCalls {
@@ -35,6 +35,7 @@ class PageCalls {
   };
   static constexpr Bound kMaxWaitingConsole = {4096, 8 << 20};
   static constexpr Bound kMaxWaitingNewWindows = {64, 1 << 20};
+  static constexpr Bound kMaxWaitingPermissions = {64, 1 << 16};
 
   PageCalls() = default;
   // Tells the drops not told yet.
@@ -61,6 +62,7 @@ class PageCalls {
   };
 
   Tally* TallyOf(PageEventType type);
+  static Bound BoundOf(PageEventType type);
   // The waiting event of a kind that tells a state, when a newer one may replace it.
   PageEvent* Replaceable(PageEventType type);
   void Taken(const Call& call);
@@ -77,6 +79,7 @@ class PageCalls {
   std::uint64_t latest_state_[4] = {};
   Tally console_;
   Tally new_windows_;
+  Tally permissions_;
   std::size_t cancellations_waiting_ = 0;
   bool dropped_since_delivery_ = false;
   gint64 drops_told_at_ = G_MININT64 / 2;

@@ -1,6 +1,11 @@
 #include "query_router.h"
 
+#include <utility>
+
+#include "log.h"
 #include "message_codec.h"
+#include "query_sender.h"
+#include "web_origin.h"
 
 namespace engine {
 namespace {
@@ -19,7 +24,9 @@ QueryRouter::QueryRouter(Send send, PageCalls& calls) : send_(std::move(send)), 
 bool QueryRouter::OnMessage(CefProcessMessage& message) {
   const CefString name = message.GetName();
   CefListValue& arguments = *message.GetArgumentList();
-  if (name == kQueryMessage) {
+  if (name == kQuerySenderMessage) {
+    SenderAnnounced(arguments);
+  } else if (name == kQueryMessage) {
     NewQuery(arguments);
   } else if (name == kCancelMessage) {
     if (arguments.GetType(0) == VTYPE_INT && arguments.GetType(1) == VTYPE_INT) {
@@ -31,7 +38,26 @@ bool QueryRouter::OnMessage(CefProcessMessage& message) {
   return true;
 }
 
+// The renderer reads the origin from WebKit, never from the page; one of any other form is a
+// renderer gone wrong, and the host must not be shown it.
+void QueryRouter::SenderAnnounced(CefListValue& arguments) {
+  announced_.reset();
+  if (arguments.GetSize() != 4 || arguments.GetType(0) != VTYPE_INT ||
+      arguments.GetType(1) != VTYPE_INT || arguments.GetType(2) != VTYPE_STRING ||
+      arguments.GetType(3) != VTYPE_BOOL) {
+    return;
+  }
+  std::string origin = arguments.GetString(2).ToString();
+  if (!IsSerializedOrigin(origin)) {
+    Log("a query's sender from the renderer is no origin; the query is dropped");
+    return;
+  }
+  announced_ = Announced{arguments.GetInt(0), arguments.GetInt(1),
+                         PageQuerySender{std::move(origin), arguments.GetBool(3)}};
+}
+
 void QueryRouter::NewQuery(CefListValue& arguments) {
+  std::optional<Announced> announced = std::exchange(announced_, std::nullopt);
   if (arguments.GetSize() != 4 || arguments.GetType(0) != VTYPE_INT ||
       arguments.GetType(1) != VTYPE_INT || arguments.GetType(2) != VTYPE_STRING ||
       arguments.GetType(3) != VTYPE_BOOL) {
@@ -39,6 +65,11 @@ void QueryRouter::NewQuery(CefListValue& arguments) {
   }
   const int context_id = arguments.GetInt(0);
   const int request_id = arguments.GetInt(1);
+  // The host is told who asks, so a query nobody vouched for is a renderer gone wrong.
+  if (!announced || announced->context_id != context_id || announced->request_id != request_id) {
+    Log("a query came without its sender from the renderer; dropped");
+    return;
+  }
   // Without a handler the query stays pending in the page, as if nobody listened.
   if (!HasPageQueryHandler()) return;
   // A cancellation waiting for the host still counts: a page that asks and cancels without end
@@ -49,7 +80,7 @@ void QueryRouter::NewQuery(CefListValue& arguments) {
   }
   const std::int64_t id = next_query_id++;
   const bool persistent = arguments.GetBool(3);
-  pending_[id] = Pending{context_id, request_id, persistent};
+  pending_[id] = Pending{context_id, request_id, persistent, std::move(announced->sender)};
   calls_.Add(PageQuery{id, arguments.GetString(2).ToSharedString(), persistent});
 }
 
@@ -71,6 +102,11 @@ void QueryRouter::CancelAll() {
     calls_.Add(PageEvent{PageEventType::kQueryCanceled, query.first, {}});
   }
   pending_.clear();
+}
+
+const PageQuerySender* QueryRouter::Sender(std::int64_t id) const {
+  const auto query = pending_.find(id);
+  return query == pending_.end() ? nullptr : &query->second.sender;
 }
 
 void QueryRouter::Answer(std::int64_t id, bool success, int code, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "cef_process_message.h"
@@ -35,14 +36,25 @@ class QueryRouter {
   void Answer(std::int64_t id, bool success, int code, std::string_view text);
   // The page went (navigation, renderer gone): every pending query ends, each with an event.
   void CancelAll();
+  // Who sent a pending query, or null: valid until the query ends.
+  const PageQuerySender* Sender(std::int64_t id) const;
 
  private:
   struct Pending {
     int context_id;  // the renderer's ids of the query
     int request_id;
     bool persistent;
+    PageQuerySender sender;
   };
 
+  // The sender of the query that comes next, announced just before it.
+  struct Announced {
+    int context_id;
+    int request_id;
+    PageQuerySender sender;
+  };
+
+  void SenderAnnounced(CefListValue& arguments);
   void NewQuery(CefListValue& arguments);
   void PageCancelled(int context_id, int request_id);
   void Reply(int context_id, int request_id, bool success, int code, std::string_view text);
@@ -50,6 +62,7 @@ class QueryRouter {
   const Send send_;
   PageCalls& calls_;
   std::map<std::int64_t, Pending> pending_;  // by id
+  std::optional<Announced> announced_;
 };
 
 }  // namespace engine

@@ -48,6 +48,9 @@ double ViewScale();
 //     here and without it otherwise, with a line on standard error; "require" makes the start
 //     fail instead; "off" never uses it.
 //   "javascript-jit": "1" (default) or "0": web processes run JavaScript without any JIT tier.
+//   "allowed-origins": origins and bare schemes, separated by spaces (allowed_origins.h); when
+//     not empty, main-frame navigations anywhere else are refused (kLoadFailed, kBlocked, the
+//     address as text). Empty (the default): unrestricted.
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 

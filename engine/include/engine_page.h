@@ -26,6 +26,16 @@ struct PageQuery {
 // Without a handler, queries stay pending in the page.
 void SetPageQueryHandler(std::function<void(const PageQuery&)> handler);
 
+// The frame whose script sent a query, as its renderer knows it.
+struct PageQuerySender {
+  std::string origin;  // "scheme://host[:port]", or "null" when opaque
+  bool main_frame;
+};
+
+// Who sent a pending query; null for an id that is not pending. Valid until the query ends
+// (answered with a failure, or with a success unless persistent; cancelled; the engine stopped).
+const PageQuerySender* FindPageQuerySender(std::int64_t id);
+
 // Answers a pending query: success with `text`, or failure with `code` and `text`. A success
 // keeps a persistent query pending; anything else ends it. Nothing happens for an id that is not
 // pending. A text over the bound of a process message ends the query with failure 413,
@@ -36,7 +46,7 @@ void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view t
 enum class PageEventType : std::int32_t {
   kLoadStarted = 1,   // value 0, text: URL
   kLoadFinished,      // value: HTTP status or 0, text: URL
-  kLoadFailed,        // value: a LoadFailure, text: the engine's message
+  kLoadFailed,        // value: a LoadFailure, text: the engine's message or a refused address
   kUrlChanged,        // text: URL
   kTitleChanged,      // text: title
   kFocusEditable,     // value 1 or 0
@@ -48,6 +58,7 @@ enum class PageEventType : std::int32_t {
   kDialog,            // value: 1 alert, 2 confirm, 3 prompt; text: message
   kNewWindow,         // value: 1 followed in the view, 0 not; text: URL
   kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
+  kPermission,        // value 0, text: what the page asked for and was denied
 };
 
 // What kind of failure ended a load: kLoadFailed's value, libQuorvane's QUORV_LOAD_FAILED_*.

@@ -5,7 +5,9 @@
 
 #include "later_turn.h"
 #include "message_codec.h"
+#include "query_sender.h"
 #include "query_ids.h"
+#include "v8_context.h"
 #include "wrapper/cef_message_router.h"
 
 CefMessageRouterConfig::CefMessageRouterConfig()
@@ -64,6 +66,8 @@ class Router : public CefMessageRouterRendererSide {
   // The running context's id, or 0 when it is not one this router installed into.
   int CurrentContextId(CefRefPtr<CefV8Context>& context) const;
   void SendCancel(CefRefPtr<CefBrowser> browser, int context_id, int request_id);
+  void SendSender(CefRefPtr<CefBrowser> browser, engine::renderer::ContextImpl& context,
+                  int context_id, int request_id);
   void Answer(const Pending& query, CefRefPtr<CefListValue> reply);
   // Ends every refused query still pending with its failure.
   void FailRefused();
@@ -216,6 +220,22 @@ void Router::Query(const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retva
   list->SetInt(1, request_id);
   list->SetString(2, text);
   list->SetBool(3, is_persistent);
+  SendSender(browser, static_cast<engine::renderer::ContextImpl&>(*context), context_id,
+             request_id);
+  browser->SendProcessMessage(PID_BROWSER, message);
+}
+
+// Who asks, as this process knows the calling frame, so that the host can answer only its own
+// page. It travels just before the query, in a message of its own: the query's request may take
+// all the text a message can carry.
+void Router::SendSender(CefRefPtr<CefBrowser> browser, engine::renderer::ContextImpl& context,
+                        int context_id, int request_id) {
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(engine::kQuerySenderMessage);
+  CefRefPtr<CefListValue> list = message->GetArgumentList();
+  list->SetInt(0, context_id);
+  list->SetInt(1, request_id);
+  list->SetString(2, context.FrameOrigin());
+  list->SetBool(3, context.InMainFrame());
   browser->SendProcessMessage(PID_BROWSER, message);
 }
 

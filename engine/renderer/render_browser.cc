@@ -90,7 +90,7 @@ void RenderBrowser::NewContext(WebKitFrame* frame, CefRenderProcessHandler* hand
   CefRefPtr<RenderFrame> frame_object = Frame(frame);
   FrameState& state = frames_[webkit_frame_get_id(frame)];
   ReleaseContext(state, handler);
-  state.context = new ContextImpl(webkit_frame_get_js_context(frame), this);
+  state.context = new ContextImpl(webkit_frame_get_js_context(frame), this, frame);
   CefRefPtr<ContextImpl> context = state.context;
   // Callbacks about a context run inside it, so that values they make belong to it.
   if (handler && context->Enter()) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "frame_origin.h"
 #include "v8_exception.h"
 #include "v8_value.h"
 
@@ -25,8 +26,11 @@ std::vector<CefRefPtr<ContextImpl>>& Stack() {
 
 }  // namespace
 
-ContextImpl::ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser)
-    : context_(context), browser_(std::move(browser)) {
+ContextImpl::ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser, WebKitFrame* frame)
+    : context_(context),
+      browser_(std::move(browser)),
+      frame_(frame),
+      main_frame_(frame && webkit_frame_is_main_frame(frame)) {
   Registry()[context] = this;
 }
 
@@ -41,6 +45,12 @@ void ContextImpl::Invalidate() {
   Unregister();
   valid_ = false;
   browser_ = nullptr;
+}
+
+// A registered context's frame still shows its document: a navigation releases the context.
+std::string ContextImpl::FrameOrigin() {
+  GObjectPtr<WebKitFrame> frame = frame_.Get();
+  return renderer::FrameOrigin(frame.get());
 }
 
 CefRefPtr<ContextImpl> ContextImpl::Find(JSCContext* context) {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <jsc/jsc.h>
+#include <wpe/webkit-web-extension.h>
 
 #include <map>
+#include <string>
 
 #include "cef_browser.h"
 #include "cef_v8.h"
 #include "gobject_ptr.h"
+#include "gobject_weak_ptr.h"
 
 namespace engine {
 namespace renderer {
@@ -16,12 +19,17 @@ namespace renderer {
 class ContextImpl : public CefV8Context {
  public:
   // Takes the reference `context` carries and registers it as its frame's current context.
-  ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser);
+  // `frame` is the frame whose document the context belongs to (none for a bare context).
+  ContextImpl(JSCContext* context, CefRefPtr<CefBrowser> browser, WebKitFrame* frame = nullptr);
   ~ContextImpl() override;
 
   // The context's frame navigated or went: unregisters it and lets go of the browser.
   void Invalidate();
   JSCContext* script() const { return context_.get(); }
+  // The origin of the context's document, as WebKit knows it ("null" when opaque, or without a
+  // frame), and whether it is the main frame's: what the renderer tells of a query's sender.
+  std::string FrameOrigin();
+  bool InMainFrame() const { return main_frame_; }
 
   // The registered context for `context`, or null: contexts are registered from creation until
   // they are released.
@@ -49,6 +57,8 @@ class ContextImpl : public CefV8Context {
   const GObjectPtr<JSCContext> context_;
   std::map<const char*, GObjectPtr<JSCValue>> engine_functions_;  // by source
   CefRefPtr<CefBrowser> browser_;
+  GObjectWeakPtr<WebKitFrame> frame_;
+  const bool main_frame_;
   bool valid_ = true;
   CEF_IMPLEMENT_REFCOUNTING(ContextImpl);
 };

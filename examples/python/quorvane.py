@@ -31,6 +31,7 @@ class Event(enum.IntEnum):
     DIALOG = 12
     NEW_WINDOW = 13
     RENDERER_GONE = 14
+    PERMISSION = 15
 
 
 class Dialog(enum.IntEnum):

@@ -123,11 +123,28 @@ QUORV_EXPORT void QUORV_QuerySuccess(int64_t query, const char* response);
 /* Runs the query's onFailure(error_code, error_message) (NULL is "") and ends it. */
 QUORV_EXPORT void QUORV_QueryFailure(int64_t query, int32_t error_code, const char* error_message);
 
+/* Who sent a pending query, so that a host can answer its own page and refuse an ad's frame:
+ * the origin of the frame whose script called cefQuery, "scheme://host[:port]" as the engine
+ * serializes it ("http://127.0.0.1:8080"), or "null" for an opaque origin (a sandboxed frame, a
+ * data: document, about:blank opened by either) and for a local file (the engine keeps each
+ * file: document an origin of its own, told as "null": a host of local pages tells its own by
+ * QUORV_QueryFromMainFrame). The renderer reads it from the engine's own record of the frame,
+ * which page script cannot change (not even by redefining window.origin), and the library
+ * checks its form. NULL for a query that is unknown or has ended; the pointer stays valid until
+ * the query ends (a failure, a success of a query that is not persistent, a cancel, the page's
+ * navigation, QUORV_Shutdown): keep a copy to use it later. */
+QUORV_EXPORT const char* QUORV_QueryOrigin(int64_t query);
+/* 1 when the query came from the page's main frame, 0 from a sub-frame, -1 for an unknown or
+ * ended query. */
+QUORV_EXPORT int32_t QUORV_QueryFromMainFrame(int64_t query);
+
 enum {
   QUORV_EVENT_LOAD_STARTED = 1,   /* value 0, text: URL */
   QUORV_EVENT_LOAD_FINISHED,      /* value: HTTP status or 0, text: URL */
   QUORV_EVENT_LOAD_FAILED,        /* value: a QUORV_LOAD_FAILED_* kind, text: the engine's
-                                     message (a load given up for another is not reported) */
+                                     message, or the refused address for a load outside
+                                     "allowed-origins" (a load given up for another is not
+                                     reported) */
   QUORV_EVENT_URL_CHANGED,        /* text: URL (pushState included); while a load is under way,
                                      only the address it ends on */
   QUORV_EVENT_TITLE_CHANGED,      /* text: title, at most 1000 characters (a longer one is cut in
@@ -148,9 +165,19 @@ enum {
                                      unloads too), 3 prompt; text: message (cut to 64 KiB) */
   QUORV_EVENT_NEW_WINDOW,         /* value: 1 followed (the view loads the URL), 0 not; text:
                                      URL the page asked a new window for (see below) */
-  QUORV_EVENT_RENDERER_GONE       /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
+  QUORV_EVENT_RENDERER_GONE,      /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
+  QUORV_EVENT_PERMISSION          /* value 0, text: what a frame of the page asked for, which was
+                                     denied (see below) */
 };
+/* Permissions: every permission a page or one of its frames asks for is denied at once (the
+ * page's own error path runs, as getCurrentPosition's error callback with PERMISSION_DENIED) and
+ * reported as QUORV_EVENT_PERMISSION, whose text names it: "geolocation", "notifications",
+ * "camera", "microphone", "media" (camera and microphone at once), "screen", "device-info"
+ * (listing the media devices), "media-keys" (encrypted media), "storage-access",
+ * "media-plugins" (the engine asking to install a missing codec), or "other". The engine here
+ * (WPE WebKit 2.38) answers Notification.requestPermission() with "denied" by itself, without
+ * asking, and has no camera, microphone or pointer lock to ask for. */
 /* New windows: the view shows everything, so a page's request for a new window (window.open, a
  * link or form with a target) is either followed by loading its URL in the view or refused, and
  * QUORV_EVENT_NEW_WINDOW reports it either way. Only the main frame's own requests are followed,
@@ -163,10 +190,10 @@ enum {
 /* Page events arrive in order. Each load's events carry that load's own URL, also when the host
  * has asked for the next one meanwhile. Between two pumps, what a page can repeat without end is
  * bounded, so that a host that pumps seldom keeps its memory: beyond 4096 console messages (or
- * 8 MiB of them) and 64 new-window requests waiting, further ones are dropped, with a line on
- * standard error that counts them; of the address, the title, the cursor and the focus notices
- * only the newest waits (an older one still arrives when a load, a query or a script result came
- * after it). Script results, dialogs, loads, query cancellations and a renderer gone are never
+ * 8 MiB of them), 64 new-window requests and 64 permission requests waiting, further ones are
+ * dropped, with a line on standard error that counts them; of the address, the title, the
+ * cursor and the focus notices only the newest waits (an older one still arrives when a load, a
+ * query or a script result came after it). Script results, dialogs, loads, query cancellations and a renderer gone are never
  * dropped. */
 /* QUORV_EVENT_LOAD_FAILED's value. */
 enum {
@@ -175,8 +202,9 @@ enum {
                                      answer, timed out, unreachable */
   QUORV_LOAD_FAILED_TLS,          /* the TLS handshake or the certificate */
   QUORV_LOAD_FAILED_BLOCKED,      /* the engine refuses the address: a blocked port (such as 9 or
-                                     X11's 6000; the view then shows about:blank), or another of
-                                     its policies (an address it cannot show) */
+                                     X11's 6000; the view then shows about:blank), another of
+                                     its policies (an address it cannot show), or an address
+                                     outside QUORV_SetOption("allowed-origins") */
   QUORV_LOAD_FAILED_CANCELLED,    /* the load was cancelled (a load replaced by another or
                                      stopped by its page is not reported at all) */
   QUORV_LOAD_FAILED_OTHER         /* anything else (a missing file, a broken response) */
@@ -269,6 +297,18 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        exploits). The engine sets JSC_useJIT=false in the process environment
  *                        at that start, for its web processes to inherit; a later start with "1"
  *                        puts back the host's own value.
+ *   "allowed-origins"    where the main frame may go: origins ("https://example.org",
+ *                        "http://127.0.0.1:8080", scheme://host[:port] without a path; default
+ *                        ports match, as do host names in any case) and bare schemes ("file:",
+ *                        "app:"), separated by spaces. When not empty, a main-frame navigation
+ *                        anywhere else (a link, a script, a form, a redirect, a new window the
+ *                        view follows, QUORV_LoadURL and QUORV_Initialize's URL too) is refused:
+ *                        QUORV_EVENT_LOAD_FAILED with QUORV_LOAD_FAILED_BLOCKED and the refused
+ *                        address as text, and the view stays on its page (its request may
+ *                        already have reached the server; the document never shows).
+ *                        about:blank is always allowed. Sub-frames and the page's own requests
+ *                        (images, scripts, fetch) are not restricted. "" (the default): no
+ *                        restriction. A list with anything else in it is refused (0).
  *   "audio-format"       "RATE/CHANNELS", the format of the page's mixed sound (see Page audio):
  *                        decimal digits only, a rate from 8000 to 192000 Hz and 1 or 2 channels;
  *                        "48000/2" by default. Set at any time, it applies at once: sound not

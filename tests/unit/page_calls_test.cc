@@ -77,6 +77,17 @@ TEST_F(PageCallsTest, NewWindowRequestsAreBounded) {
   EXPECT_EQ(events.back().text, "http://page/63");
 }
 
+TEST_F(PageCallsTest, PermissionRequestsAreBounded) {
+  for (int i = 0; i < 100; ++i) Add(PageEventType::kPermission, 0, "geolocation");
+  Add(PageEventType::kScriptResult, 1, "42");
+  testing::internal::CaptureStderr();
+  const std::vector<PageEvent> events = Deliver();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("36 permission requests"),
+            std::string::npos);
+  EXPECT_EQ(Count(events, PageEventType::kPermission), PageCalls::kMaxWaitingPermissions.count);
+  EXPECT_EQ(Count(events, PageEventType::kScriptResult), 1u);
+}
+
 // A state the page changes without end waits once, as its newest value; one that came before an
 // event that always waits still arrives before it.
 TEST_F(PageCallsTest, OnlyTheNewestStateWaitsBetweenEventsThatAlwaysWait) {
