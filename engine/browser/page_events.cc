@@ -56,13 +56,16 @@ void PageEvents::LoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpo
       self->LoadStarted(uri ? uri : "");
       break;
     case WEBKIT_LOAD_REDIRECTED:
+      self->ReportStart();
       if (!self->RefuseLoad(uri) && !self->Superseded() && uri) self->load_uri_ = uri;
       break;
     case WEBKIT_LOAD_COMMITTED:
+      self->ReportStart();
       self->hooks_.main_frame_committed();
       self->LoadCommitted(uri ? uri : "");
       break;
     case WEBKIT_LOAD_FINISHED:
+      self->ReportStart();
       self->LoadFinished();
       break;
     default:
@@ -78,7 +81,14 @@ void PageEvents::LoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpo
 void PageEvents::ResourceLoadStarted(WebKitWebView* web_view, WebKitWebResource* resource,
                                      WebKitURIRequest* request, gpointer data) {
   if (resource != webkit_web_view_get_main_resource(web_view)) return;
-  static_cast<PageEvents*>(data)->RefuseLoad(webkit_uri_request_get_uri(request));
+  auto* self = static_cast<PageEvents*>(data);
+  const gchar* uri = webkit_uri_request_get_uri(request);
+  if (self->RefuseLoad(uri)) {
+    self->start_pending_ = false;
+    return;
+  }
+  if (self->start_pending_ && uri) self->load_uri_ = uri;
+  self->ReportStart();
 }
 
 bool PageEvents::RefuseLoad(const gchar* uri) {
@@ -104,7 +114,13 @@ void PageEvents::LoadStarted(const std::string& uri) {
   load_failed_ = false;
   SettleUri();
   holding_uri_ = true;
-  Add(PageEventType::kLoadStarted, 0, uri);
+  start_pending_ = true;
+}
+
+void PageEvents::ReportStart() {
+  if (!start_pending_) return;
+  start_pending_ = false;
+  Add(PageEventType::kLoadStarted, 0, load_uri_);
 }
 
 // WebKit answers a load to a port it blocks with about:blank, without a failure.
@@ -136,6 +152,7 @@ void PageEvents::LoadFinished() {
 gboolean PageEvents::LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                 gpointer data) {
   auto* self = static_cast<PageEvents*>(data);
+  self->ReportStart();
   self->load_failed_ = true;
   if (self->Superseded()) {
     self->holding_uri_ = false;

@@ -54,6 +54,8 @@ class PageEvents {
 
   void Add(PageEventType type, std::int64_t value, std::string text);
   void LoadStarted(const std::string& uri);
+  // Reports the start of the load under way, if not done yet, at the address known for it.
+  void ReportStart();
   // Stops the main frame's load under way when it goes where it may not: true when it did.
   bool RefuseLoad(const gchar* uri);
   void LoadCommitted(const std::string& uri);
@@ -78,6 +80,10 @@ class PageEvents {
   // From a load's start until its document (or the page about its failure) commits, WebKit's
   // address swings between the old page, the failed one and the new: only where it ends is told.
   bool holding_uri_ = false;
+  // The load under way started and is not reported yet: at the start of a load the page began,
+  // WebKit's address is still the old page's, and the request of its main resource, which comes
+  // next, tells where it goes.
+  bool start_pending_ = false;
   std::string reported_uri_;
   std::string cursor_ = "default";
   bool console_dropping_ = false;  // the relay world's last post told of dropped lines

@@ -107,6 +107,40 @@ TEST_F(PageLoads, EveryLoadEventNamesItsOwnLoad) {
   }
 }
 
+// A load the page starts names where it goes from its start on, as one the host asks for does.
+TEST_F(PageLoads, ALoadThePageStartsNamesWhereItGoes) {
+  HttpPageServer server;
+  const std::string from = server.Page("/from", "<p>from</p>");
+  const std::string next = server.Page("/next", "<title>next</title>");
+  const std::string redirect = server.Redirect("/redirect", "/next");
+  const struct {
+    const char* how;
+    std::string script;
+    std::string started;
+    std::string finished;
+  } kCases[] = {
+      {"script", "location.href = '/next'", next, next},
+      {"link", "const a = document.createElement('a'); a.href = '/next';"
+               "document.body.append(a); a.click()", next, next},
+      {"form", "const f = document.createElement('form'); f.action = '/next';"
+               "document.body.append(f); f.submit()", next + "?", next + "?"},
+      {"redirect", "location.href = '/redirect'", redirect, next},
+  };
+  ASSERT_EQ(Start(from.c_str(), 64, 64), 1);
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_FINISHED));
+  for (const auto& c : kCases) {
+    events_.clear();
+    QUORV_LoadURL(from.c_str());
+    ASSERT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_FINISHED)) << c.how;
+    events_.clear();
+    QUORV_EvaluateScript(c.script.c_str());
+    ASSERT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_FINISHED)) << c.how;
+    EXPECT_EQ(LoadEvents(events_),
+              (std::vector<std::string>{"started " + c.started, "finished " + c.finished}))
+        << c.how;
+  }
+}
+
 // WebKit takes a renderer for stuck when it has not answered for 3 s, which a host that pumps
 // twice a second makes a renderer do while it loads.
 TEST_F(PageLoads, AHostThatPumpsTwiceASecondGetsItsPageLoaded) {
