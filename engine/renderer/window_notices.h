@@ -1,6 +1,6 @@
 // Tells the browser side which of a page's requests for a new window its main frame makes:
 // WebKit's new-window signals name no frame, and only the main frame's own requests are followed
-// (engine/browser/new_windows.h). Sub-frames get nothing, so their requests are never marked.
+// (engine/browser/page/new_windows.h). Sub-frames get nothing, so their requests are never marked.
 //
 // - window.open: the main frame's is wrapped when the frame gets a new global object, before any
 //   page script runs there; the wrapper sends kMainFrameOpens, calls the original and sends
