@@ -6,11 +6,11 @@
 namespace engine {
 namespace {
 
-// Runs `send` on the running browser's input inside the engine's context; nothing without one.
+// Runs `send` on the main view's input inside the engine's context; nothing without one.
 template <class Send>
 void WithInput(Send send) {
-  BrowserImpl* browser = Engine::RunningBrowser();
-  PageInput* input = browser ? browser->input() : nullptr;
+  EngineView* view = Engine::RunningMainView();
+  PageInput* input = view ? view->input() : nullptr;
   if (!input) return;
   ScopedEngineContext scope;
   send(*input);

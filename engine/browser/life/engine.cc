@@ -38,6 +38,9 @@ std::vector<StoppingEngine>& Stopping() {
   return stopping;
 }
 
+// Views are numbered for the life of the process, so that an id never names two views.
+ViewId next_view_id = 1;
+
 // Engine callbacks run inside the engine's work. An engine stopped from one of them is only
 // muted there and destroyed once that work has unwound, since the objects the callback runs in
 // are the ones a stop destroys.
@@ -105,9 +108,13 @@ void FinishStops() {
 
 Engine* Engine::Get() { return Running().get(); }
 
-BrowserImpl* Engine::RunningBrowser() {
+EngineView* Engine::RunningMainView() {
   Engine* running = Get();
-  return running && !running->browsers_.empty() ? running->browsers_.front().get() : nullptr;
+  return running ? running->main_view() : nullptr;
+}
+
+EngineView* Engine::main_view() {
+  return browsers_.empty() ? nullptr : browsers_.front()->view();
 }
 
 bool EngineBusy() { return Running() || !Stopping().empty(); }
@@ -163,18 +170,72 @@ Engine::~Engine() {
   // A web context handed to the next engine keeps this engine's renderers; nothing else would
   // end them.
   const bool handed_over = !context_;
+  // Created views go first: they are related to the main view.
+  if (handed_over) {
+    for (auto& [id, created] : views_) created->view().EndRendererWithView();
+  }
+  views_.clear();
+  destroyed_.clear();
   for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Close(handed_over);
 }
 
 void Engine::Mute() {
   for (const CefRefPtr<BrowserImpl>& browser : browsers_) browser->Mute();
+  for (auto& [id, created] : views_) created->view().Mute();
+}
+
+ViewId Engine::CreateView(const std::string& url, int width, int height) {
+  EngineView* main = main_view();
+  if (!main) return 0;
+  const ViewId id = next_view_id++;
+  views_.emplace(id, std::make_unique<CreatedView>(id, context_.get(), url, width, height,
+                                                   main->web_view()));
+  return id;
+}
+
+void Engine::DestroyView(ViewId id) {
+  const auto found = views_.find(id);
+  if (found == views_.end()) return;
+  std::unique_ptr<CreatedView> created = std::move(found->second);
+  views_.erase(found);
+  created->view().Mute();
+  destroyed_.push_back(std::move(created));
+  // Inside the engine's work the view may be the one a callback runs in.
+  if (work_depth == 0) FinishDestroys();
+}
+
+void Engine::FinishDestroys() { destroyed_.clear(); }
+
+EngineView* Engine::FindView(ViewId id) {
+  EngineView* main = main_view();
+  if (main && main->id() == id) return main;
+  const auto found = views_.find(id);
+  return found == views_.end() || found->second->view().muted() ? nullptr
+                                                                : &found->second->view();
+}
+
+void Engine::SetViewFrameHandler(ViewId id, std::function<void(const FramePixels&)> handler) {
+  EngineView* main = main_view();
+  if (main && main->id() == id) {
+    browsers_.front()->SetFrameHandler(std::move(handler));
+    return;
+  }
+  const auto found = views_.find(id);
+  if (found != views_.end()) found->second->SetFrameHandler(std::move(handler));
 }
 
 void Engine::DeliverPageCalls() {
   const auto stopped = [this] { return Running().get() != this; };
   for (std::size_t i = 0; i < browsers_.size() && !stopped(); ++i) {
     const CefRefPtr<BrowserImpl> browser = browsers_[i];
-    browser->DeliverPageCalls(stopped);
+    if (EngineView* view = browser->view()) view->DeliverPageCalls(stopped);
+  }
+  // In id order; a view created meanwhile waits for the next pump, one destroyed is skipped.
+  std::vector<ViewId> ids;
+  for (const auto& [id, created] : views_) ids.push_back(id);
+  for (const ViewId id : ids) {
+    if (stopped()) return;
+    if (EngineView* view = FindView(id)) view->DeliverPageCalls(stopped);
   }
 }
 
@@ -182,7 +243,7 @@ CefRefPtr<CefBrowser> Engine::CreateBrowser(CefRefPtr<CefClient> client, const C
                                             const CefBrowserSettings& settings) {
   CefRefPtr<BrowserImpl> browser(new BrowserImpl(std::move(client), next_browser_id_++));
   browsers_.push_back(browser);
-  browser->Open(context_.get(), url, settings);
+  browser->Open(context_.get(), next_view_id++, url, settings);
   return browser.get();
 }
 
@@ -238,6 +299,7 @@ void CefDoMessageLoopWork() {
   if (engine::Stopping().empty()) engine::Running()->DeliverPageCalls();
   engine::DeliverPageAudio([] { return !engine::Stopping().empty(); });
   --engine::work_depth;
+  if (engine::Running()) engine::Running()->FinishDestroys();
   engine::FinishStops();
 }
 

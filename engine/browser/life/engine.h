@@ -3,9 +3,13 @@
 
 #include <wpe/webkit.h>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "browser_impl.h"
+#include "created_view.h"
 #include "gobject_ptr.h"
 #include "profile_lock.h"
 #include "web_process_confinement.h"
@@ -22,9 +26,19 @@ class Engine {
 
   CefRefPtr<CefBrowser> CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,
                                       const CefBrowserSettings& settings);
-  // The running engine's first browser, or null; libQuorvane makes exactly one.
-  static BrowserImpl* RunningBrowser();
-  // The engine is stopping: no browser calls its client any more.
+  // The running engine's main view: its first browser's; null when there is none or it is muted.
+  static EngineView* RunningMainView();
+  // A view related to the main view, loading `url`; 0 without a main view.
+  ViewId CreateView(const std::string& url, int width, int height);
+  // Mutes a created view at once and destroys it once the engine's work has unwound.
+  void DestroyView(ViewId id);
+  // The view named `id`, the main view included; null when it is unknown, destroyed or muted.
+  EngineView* FindView(ViewId id);
+  void SetViewFrameHandler(ViewId id, std::function<void(const FramePixels&)> handler);
+  // Destroys the views DestroyView muted; called where no engine work is under way.
+  void FinishDestroys();
+
+  // The engine is stopping: no browser calls its client any more, and no view its handlers.
   void Mute();
   // Hands what every browser's page did to the host's handlers, until one of them stops the engine.
   void DeliverPageCalls();
@@ -39,6 +53,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
  private:
+  // This engine's main view: its first browser's; null when there is none or it is muted.
+  EngineView* main_view();
   // Points every new web process at the renderer module and hands it its command line.
   static void InitializeWebExtensions(WebKitWebContext* context, gpointer);
 
@@ -47,6 +63,9 @@ class Engine {
   // The engine keeps every browser open until it stops, whoever else lets go of it.
   std::vector<CefRefPtr<BrowserImpl>> browsers_;
   int next_browser_id_ = 1;
+  // The views the host created, by id, and those destroyed while the engine's work was under way.
+  std::map<ViewId, std::unique_ptr<CreatedView>> views_;
+  std::vector<std::unique_ptr<CreatedView>> destroyed_;
 };
 
 }  // namespace engine

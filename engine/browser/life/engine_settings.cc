@@ -35,12 +35,15 @@ bool ParseNumber(const std::string& text, long low, long high, long& number) {
   return *end == '\0' && number >= low && number <= high;
 }
 
+constexpr int kDefaultFrameRate = 30;
+constexpr int kMaxFrameRate = 60;
+
 // Applies the look to the running engine's view.
 void ApplyLook() {
-  BrowserImpl* browser = Engine::RunningBrowser();
-  if (!browser) return;
+  EngineView* view = Engine::RunningMainView();
+  if (!view) return;
   ScopedEngineContext scope;
-  browser->ApplyLook();
+  view->ApplyLook();
 }
 
 }  // namespace
@@ -48,6 +51,16 @@ void ApplyLook() {
 const EngineOptions& Options() { return MutableOptions(); }
 
 const ViewLook& Look() { return MutableLook(); }
+
+int FrameRate(int requested) {
+  int rate = requested;
+  if (rate == 0) rate = Options().frame_rate;
+  if (rate == 0) {
+    const char* setting = std::getenv("QUORVANE_FRAME_RATE");
+    rate = setting ? std::atoi(setting) : 0;
+  }
+  return rate == 0 ? kDefaultFrameRate : std::clamp(rate, 1, kMaxFrameRate);
+}
 
 void SetFrameHandler(std::function<void(const FramePixels&)> handler) {
   FrameHandler() = std::move(handler);

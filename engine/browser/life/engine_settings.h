@@ -32,6 +32,10 @@ struct ViewLook {
 
 const ViewLook& Look();
 
+// A view's paint rate: `requested` when not 0, else the "frame-rate" option, else the
+// process-wide QUORVANE_FRAME_RATE, else the default; always within 1 to 60.
+int FrameRate(int requested);
+
 // Hands a delivered frame to the host's frame handler, if any.
 void HandFrame(const FramePixels& frame);
 

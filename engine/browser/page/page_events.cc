@@ -203,7 +203,7 @@ void PageEvents::MouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, gu
 
 gboolean PageEvents::ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   auto* self = static_cast<PageEvents*>(data);
-  if (!HasPageEventHandler()) return FALSE;
+  if (!self->calls_.HasEventHandler()) return FALSE;
   self->CloseDialog();
   self->dialog_ = webkit_script_dialog_ref(dialog);
   std::int64_t kind = 2;  // a confirm, and a page's question before it unloads

@@ -7,14 +7,9 @@
 namespace engine {
 namespace {
 
-std::function<void(const PageQuery&)>& QueryHandler() {
-  static std::function<void(const PageQuery&)> handler;
-  return handler;
-}
-
-std::function<void(const PageEvent&)>& EventHandler() {
-  static std::function<void(const PageEvent&)> handler;
-  return handler;
+PageHandlers& MutableMainViewPageHandlers() {
+  static PageHandlers handlers;
+  return handlers;
 }
 
 // The slot of a kind that tells a state in PageCalls::latest_state_, or -1.
@@ -42,16 +37,14 @@ void AppendDrops(std::string& line, std::size_t dropped, const char* what) {
 }  // namespace
 
 void SetPageQueryHandler(std::function<void(const PageQuery&)> handler) {
-  QueryHandler() = std::move(handler);
+  MutableMainViewPageHandlers().query = std::move(handler);
 }
 
 void SetPageEventHandler(std::function<void(const PageEvent&)> handler) {
-  EventHandler() = std::move(handler);
+  MutableMainViewPageHandlers().event = std::move(handler);
 }
 
-bool HasPageEventHandler() { return bool(EventHandler()); }
-
-bool HasPageQueryHandler() { return bool(QueryHandler()); }
+const PageHandlers& MainViewPageHandlers() { return MutableMainViewPageHandlers(); }
 
 PageCalls::~PageCalls() {
   dropped_since_delivery_ = false;
@@ -137,8 +130,8 @@ void PageCalls::TellDrops() {
 // A copy of the handler is called, so that the handler may replace itself.
 void PageCalls::DeliverOne(const Call& call) {
   if (const auto* event = std::get_if<PageEvent>(&call)) {
-    if (auto handler = EventHandler()) handler(*event);
-  } else if (auto handler = QueryHandler()) {
+    if (auto handler = handlers_.event) handler(*event);
+  } else if (auto handler = handlers_.query) {
     handler(std::get<PageQuery>(call));
   }
 }

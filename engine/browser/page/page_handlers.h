@@ -1,5 +1,5 @@
-// The host's process-wide page handlers, and the queue that hands them what the page did from
-// inside the engine's work.
+// The host's page handlers, and the queue that hands them what a view's page did from inside the
+// engine's work.
 #pragma once
 
 #include <glib.h>
@@ -13,10 +13,14 @@
 
 namespace engine {
 
-// True when the host set an event handler: dialogs then wait for its answer.
-bool HasPageEventHandler();
-// True when the host set a query handler: queries are then handed to it.
-bool HasPageQueryHandler();
+// The handlers one view's page calls go to. An empty function is no handler.
+struct PageHandlers {
+  std::function<void(const PageEvent&)> event;
+  std::function<void(const PageQuery&)> query;
+};
+
+// The main view's: what SetPageEventHandler and SetPageQueryHandler set, kept across restarts.
+const PageHandlers& MainViewPageHandlers();
 
 // What happened in one browser, in order, until CefDoMessageLoopWork hands it to the handlers.
 //
@@ -37,11 +41,19 @@ class PageCalls {
   static constexpr Bound kMaxWaitingNewWindows = {64, 1 << 20};
   static constexpr Bound kMaxWaitingPermissions = {64, 1 << 16};
 
-  PageCalls() = default;
+  // Hands the calls to the main view's handlers.
+  PageCalls() : PageCalls(MainViewPageHandlers()) {}
+  // Hands the calls to `handlers`, which must outlive the queue.
+  explicit PageCalls(const PageHandlers& handlers) : handlers_(handlers) {}
   // Tells the drops not told yet.
   ~PageCalls();
   PageCalls(const PageCalls&) = delete;
   PageCalls& operator=(const PageCalls&) = delete;
+
+  // True when there is an event handler: dialogs then wait for its answer.
+  bool HasEventHandler() const { return bool(handlers_.event); }
+  // True when there is a query handler: queries are then handed to it.
+  bool HasQueryHandler() const { return bool(handlers_.query); }
 
   void Add(PageEvent event);
   void Add(PageQuery query);
@@ -70,6 +82,7 @@ class PageCalls {
   // Logs the drops when a run of them ended, and at most once a second while it lasts.
   void TellDrops();
 
+  const PageHandlers& handlers_;
   std::deque<Call> waiting_;
   std::uint64_t taken_ = 0;  // calls taken from the front: the number of waiting_.front()
   // The number of the last call that always waits, plus one; 0 for none yet.

@@ -71,7 +71,7 @@ void QueryRouter::NewQuery(CefListValue& arguments) {
     return;
   }
   // Without a handler the query stays pending in the page, as if nobody listened.
-  if (!HasPageQueryHandler()) return;
+  if (!calls_.HasQueryHandler()) return;
   // A cancellation waiting for the host still counts: a page that asks and cancels without end
   // cannot fill the host's queue.
   if (pending_.size() + calls_.CancellationsWaiting() >= kMaxPending) {

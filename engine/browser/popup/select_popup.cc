@@ -103,7 +103,8 @@ void SelectPopup::EnsureView() {
   }
   scripts_.reset(g_cancellable_new());
   view_ = std::make_unique<OffscreenView>(webkit_web_view_get_context(page_.web_view()), 1, 1,
-                                          frames_per_second_, this, page_.web_view());
+                                          frames_per_second_, this, page_.web_view(),
+                                          OffscreenView::Recovery::kByOwner);
   view_width_ = view_height_ = 1;
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_->web_view());
   const std::string signal = std::string("script-message-received::") + kPopupMessageHandler;

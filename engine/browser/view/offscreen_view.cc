@@ -39,9 +39,10 @@ OffscreenView::Size OffscreenView::BackendSize() const {
 }
 
 OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
-                             int frames_per_second, Delegate* delegate, WebKitWebView* related)
+                             int frames_per_second, Delegate* delegate, WebKitWebView* related,
+                             Recovery recovery)
     : delegate_(delegate),
-      shares_process_(related != nullptr),
+      recovery_(recovery),
       link_(new BackendLink{this, nullptr}),
       width_(width),
       height_(height),
@@ -261,7 +262,7 @@ void OffscreenView::DeliverKeptFrame() {
 void OffscreenView::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                          gpointer data) {
   auto* view = static_cast<OffscreenView*>(data);
-  if (view->shares_process_) return;
+  if (view->recovery_ == Recovery::kByOwner) return;
   view->renderer_showed_page_ = false;
   view->delegate_->OnRendererGone(reason);
   // Ended by this view, to load the page the host asked for.

@@ -40,10 +40,14 @@ class OffscreenView {
   // The largest side delivered; a larger or empty view is drawn at one pixel and not delivered.
   static constexpr int kMaxSide = 8192;
 
-  // With `related`, the view shares that view's web process; its owner then recovers it when
-  // that process ends, and the view itself neither logs nor reloads.
+  // Who brings the view back when its web process ends: the view itself, which tells its delegate
+  // and reloads its page, or its owner, the view then neither telling, logging nor reloading.
+  enum class Recovery { kReloads, kByOwner };
+
+  // With `related`, the view shares that view's web process.
   OffscreenView(WebKitWebContext* context, int width, int height, int frames_per_second,
-                Delegate* delegate, WebKitWebView* related = nullptr);
+                Delegate* delegate, WebKitWebView* related = nullptr,
+                Recovery recovery = Recovery::kReloads);
   // Ends a web process that no longer responds, which would not exit by itself, and one that was
   // told to end with the view.
   ~OffscreenView();
@@ -119,7 +123,7 @@ class OffscreenView {
   };
 
   Delegate* const delegate_;
-  const bool shares_process_;
+  const Recovery recovery_;
   BackendLink* link_;
   int width_;
   int height_;

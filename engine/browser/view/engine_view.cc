@@ -1,0 +1,132 @@
+#include "engine_view.h"
+
+#include "engine_settings.h"
+#include "log.h"
+#include "message_codec.h"
+
+namespace engine {
+
+EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int height,
+                       int frame_rate, const PageHandlers& handlers, Owner* owner,
+                       WebKitWebView* related)
+    : id_(id),
+      owner_(owner),
+      view_(std::make_unique<OffscreenView>(context, width, height, frame_rate, this, related)),
+      calls_(handlers) {
+  popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
+  page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
+  queries_ = std::make_unique<QueryRouter>(
+      [this](const char* name, const std::vector<MessageValue>& values) {
+        if (!muted_) SendValues(name, values);
+      },
+      calls_);
+  sends_ = std::make_unique<RendererSends>(
+      [this](const char* name, GVariant* parameters, GUnixFDList* files) {
+        Send(name, parameters, files);
+      });
+  messages_ = std::make_unique<RendererMessages>(
+      [this](CefRefPtr<CefProcessMessage> message) { OnRendererMessage(std::move(message)); });
+  allowed_ = Options().allowed_origins;
+  events_ = std::make_unique<PageEvents>(
+      view_->web_view(), calls_,
+      PageEvents::Hooks{[this] { PageGone(); },
+                        [this](const std::string& uri) { return !allowed_.Allows(uri); }});
+  scripts_ = std::make_unique<ScriptRunner>(view_->web_view(), calls_);
+  windows_ = std::make_unique<NewWindows>(view_->web_view(), calls_,
+                                          [this](const std::string& uri) { Load(uri); });
+  permissions_ = std::make_unique<PermissionRefusal>(view_->web_view(), calls_);
+}
+
+// The parts go before what they refer to, the off-screen view last.
+EngineView::~EngineView() {
+  permissions_.reset();
+  windows_.reset();
+  scripts_.reset();
+  events_.reset();
+  messages_.reset();
+  queries_.reset();
+  sends_.reset();
+  page_input_.reset();
+  popup_.reset();
+  view_.reset();
+}
+
+void EngineView::Load(const std::string& uri) {
+  // A page waiting in a dialog would hold the navigation up.
+  events_->CloseDialog();
+  const std::string page = uri.empty() ? "about:blank" : uri;
+  if (!allowed_.Allows(page)) {
+    events_->Refused(page);
+    return;
+  }
+  events_->LoadRequested();
+  view_->Load(page);
+}
+
+void EngineView::Resize(int width, int height) {
+  popup_->Dismiss();
+  view_->Resize(width, height);
+}
+
+void EngineView::ApplyLook() {
+  view_->SetBackground(Look().background);
+  // The popup draws at the scale it was opened at.
+  if (Look().scale != view_->scale()) popup_->Dismiss();
+  view_->SetScale(Look().scale);
+}
+
+void EngineView::OnFrame(const void* pixels, int width, int height) {
+  if (muted_) return;
+  // An open select popup is drawn into the frame.
+  const void* shown = popup_ ? popup_->Compose(pixels, width, height) : pixels;
+  owner_->OnViewFrame(FramePixels{static_cast<const std::uint8_t*>(shown), width, height});
+}
+
+void EngineView::OnRendererGone(WebKitWebProcessTerminationReason reason) {
+  if (muted_) return;
+  events_->RendererGone(reason);
+  PageGone();
+  scripts_->RendererGone();
+  windows_->RendererGone();
+}
+
+void EngineView::PageGone() {
+  messages_->DropWaiting();
+  queries_->CancelAll();
+}
+
+bool EngineView::SendToRenderer(const std::string& name, const std::vector<MessageValue>& values,
+                                std::string& error) {
+  return !muted_ && IsValidMessageName(name.c_str(), error) && sends_->Queue(name, values, error);
+}
+
+void EngineView::SendValues(const char* name, const std::vector<MessageValue>& values) {
+  std::string error;
+  if (!sends_->Queue(name, values, error)) {
+    Log("message %s to the renderer not sent: %s", name, error.c_str());
+  }
+}
+
+void EngineView::Send(const char* name, GVariant* parameters, GUnixFDList* files) {
+  WebKitUserMessage* message =
+      g_unix_fd_list_get_length(files) > 0
+          ? webkit_user_message_new_with_fd_list(name, parameters, files)
+          : webkit_user_message_new(name, parameters);
+  webkit_web_view_send_message_to_page(view_->web_view(), message, nullptr, nullptr, nullptr);
+}
+
+void EngineView::OnUserMessage(WebKitUserMessage* user_message, MessageFiles files) {
+  // The engine's own notices come in order with WebKit's requests, and go no further.
+  if (windows_ && windows_->OnRendererMessage(user_message)) return;
+  messages_->Receive(webkit_user_message_get_name(user_message),
+                     webkit_user_message_get_parameters(user_message), std::move(files));
+}
+
+void EngineView::OnRendererMessage(CefRefPtr<CefProcessMessage> message) {
+  if (muted_) return;
+  queries_->OnMessage(*message);
+  events_->OnRendererMessage(message->GetName().ToString(), *message->GetArgumentList());
+  owner_->OnViewRendererMessage(std::move(message));
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// engine_views.h on the running engine's registry of views.
+#include "engine_views.h"
+
+#include "engine.h"
+#include "engine_context.h"
+
+namespace engine {
+
+ViewId MainView() {
+  EngineView* main = Engine::RunningMainView();
+  return main ? main->id() : 0;
+}
+
+ViewId CreateView(const std::string& url, int width, int height) {
+  Engine* running = Engine::Get();
+  if (!running) return 0;
+  ScopedEngineContext scope;
+  return running->CreateView(url, width, height);
+}
+
+void DestroyView(ViewId view) {
+  Engine* running = Engine::Get();
+  if (!running) return;
+  ScopedEngineContext scope;
+  running->DestroyView(view);
+}
+
+void LoadViewUrl(ViewId view, const std::string& url) {
+  Engine* running = Engine::Get();
+  EngineView* found = running ? running->FindView(view) : nullptr;
+  if (!found) return;
+  ScopedEngineContext scope;
+  found->Load(url);
+}
+
+void ResizeView(ViewId view, int width, int height) {
+  Engine* running = Engine::Get();
+  EngineView* found = running ? running->FindView(view) : nullptr;
+  if (!found || found == Engine::RunningMainView()) return;
+  ScopedEngineContext scope;
+  found->Resize(width, height);
+}
+
+void SetViewFrameHandler(ViewId view, std::function<void(const FramePixels&)> handler) {
+  if (Engine* running = Engine::Get()) running->SetViewFrameHandler(view, std::move(handler));
+}
+
+}  // namespace engine
