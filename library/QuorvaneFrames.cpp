@@ -8,6 +8,7 @@
 #include "QuorvaneAudio.h"
 #include "engine_frames.h"
 #include "engine_thread.h"
+#include "engine_views.h"
 #include "pixel_convert.h"
 #include "quorvane.h"
 
@@ -58,6 +59,17 @@ void QUORV_SetFrameCallback(QUORV_FrameCallback callback, void* user) {
   auto forwarder = std::make_shared<FrameForwarder>(callback, user);
   engine::SetFrameHandler(
       [forwarder](const engine::FramePixels& frame) { forwarder->Forward(frame); });
+}
+
+void QUORV_ViewSetFrameCallback(int32_t view, QUORV_FrameCallback callback, void* user) {
+  if (!engine::OnEngineThread("QUORV_ViewSetFrameCallback")) return;
+  if (!callback) {
+    engine::SetViewFrameHandler(view, nullptr);
+    return;
+  }
+  auto forwarder = std::make_shared<FrameForwarder>(callback, user);
+  engine::SetViewFrameHandler(
+      view, [forwarder](const engine::FramePixels& frame) { forwarder->Forward(frame); });
 }
 
 void QUORV_SetBackgroundColor(uint32_t rgba) {

@@ -343,6 +343,41 @@ typedef void (*QUORV_AudioCallback)(const int16_t* samples, int32_t frames, int3
  * sound is discarded: it never reaches the system's audio device either. */
 QUORV_EXPORT void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* user);
 
+/* ---- Several views ---------------------------------------------------------------------------
+ *
+ * Beside the main view (the one QUORV_Initialize made) a host may show more pages at once: a HUD,
+ * a menu, a screen in the scene. Views are named by ids: from 1, never reused in the process (a
+ * restart's main view gets a new one too); 0 is "none". A call with an id that is unknown, gone or
+ * 0 does nothing (a value-returning call returns 0). The calls without a view act on the main
+ * view. QUORV_Update serves every view; the last QUORV_Shutdown destroys them all.
+ *
+ * A created view shares the main view's web process (about 13 MB more, where a process of its own
+ * costs about 150 MB), has its own frame pacing, starts without the keyboard focus and without a
+ * frame callback, with the background and scale last set, and reloads its page by itself when
+ * its web process ends. Its page's events and queries reach no callback. */
+
+/* The view QUORV_Initialize made; 0 when none runs. */
+QUORV_EXPORT int32_t QUORV_MainView(void);
+
+/* A view of `width` x `height` showing `url` (UTF-8; NULL shows a blank page); 0 when no engine
+ * runs. With a size that cannot be painted (0, negative, over 8192) the view exists and paints
+ * once QUORV_ViewSetViewport gives it a paintable size. */
+QUORV_EXPORT int32_t QUORV_CreateView(const char* url, int32_t width, int32_t height);
+
+/* Not the main view (ignored). From the moment of the call no callback of the view runs again,
+ * even when it is called from inside one of them; the view goes once QUORV_Update's work has
+ * unwound. */
+QUORV_EXPORT void QUORV_DestroyView(int32_t view);
+
+/* As QUORV_LoadURL and QUORV_SetViewport, for `view`; given the main view, they are those calls. */
+QUORV_EXPORT void QUORV_ViewLoadURL(int32_t view, const char* url);
+QUORV_EXPORT void QUORV_ViewSetViewport(int32_t view, int32_t width, int32_t height);
+
+/* As QUORV_SetFrameCallback, for `view`'s frames only. Given the main view, it changes the current
+ * main view only: its paint callback still runs, and a restart brings back QUORV_SetFrameCallback's
+ * callback. */
+QUORV_EXPORT void QUORV_ViewSetFrameCallback(int32_t view, QUORV_FrameCallback callback, void* user);
+
 #ifdef __cplusplus
 }
 #endif

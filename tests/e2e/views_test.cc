@@ -1,0 +1,166 @@
+// Several views in one process through the exported calls: each view's frames reach its own
+// callback at its own size, a view destroyed is silent at once, even from inside its own
+// callback, and ids that name no view do nothing.
+#include <cstddef>
+#include <string>
+
+#include "library_host.h"
+
+namespace {
+
+// What one view's frame callback saw last.
+struct SeenFrames {
+  int count = 0;
+  int width = 0;
+  int height = 0;
+  Rgba center{};
+  Rgba corner{};  // the bottom-right pixel
+  int32_t destroy = 0;  // a view the callback destroys, when not 0
+};
+
+Rgba PixelOf(const QUORV_Frame* frame, int x, int y) {
+  const uint8_t* p = frame->pixels + std::size_t(y) * frame->stride + std::size_t(x) * 4;
+  return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+void RecordViewFrame(const QUORV_Frame* frame, void* user) {
+  auto* seen = static_cast<SeenFrames*>(user);
+  ++seen->count;
+  seen->width = frame->width;
+  seen->height = frame->height;
+  seen->center = PixelOf(frame, frame->width / 2, frame->height / 2);
+  seen->corner = PixelOf(frame, frame->width - 1, frame->height - 1);
+  if (seen->destroy) QUORV_DestroyView(seen->destroy);
+}
+
+// A page that repaints at every animation frame, so that a view showing it never stops painting.
+std::string AnimatedPage() {
+  return HtmlPage(
+      "<html><body style='margin:0'><script>let n = 0; function paint() {"
+      "document.body.style.background = n++ % 2 ? 'red' : 'blue'; requestAnimationFrame(paint); }"
+      "paint();</script></body></html>");
+}
+
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kBlue{0, 0, 255, 255};
+const Rgba kYellow{255, 255, 0, 255};
+
+using Views = LibraryHost;
+
+TEST_F(Views, EveryViewPaintsItsOwnPageAtItsOwnSizeIntoItsOwnCallback) {
+  struct Case {
+    const char* background;
+    const char* marker;
+    int width, height;
+    Rgba center, corner;
+  };
+  // The first is the main view.
+  const Case cases[] = {
+      {"red", "blue", 160, 90, kRed, kBlue},
+      {"lime", "red", 200, 120, kGreen, kRed},
+      {"blue", "yellow", 64, 48, kBlue, kYellow},
+  };
+  ASSERT_GT(Start(MarkerPage(cases[0].background, cases[0].marker).c_str(), cases[0].width,
+                  cases[0].height),
+            0);
+  SeenFrames seen[3];
+  int32_t ids[3] = {QUORV_MainView(), 0, 0};
+  ASSERT_GT(ids[0], 0);
+  QUORV_ViewSetFrameCallback(ids[0], &RecordViewFrame, &seen[0]);
+  for (int i = 1; i < 3; ++i) {
+    ids[i] = QUORV_CreateView(MarkerPage(cases[i].background, cases[i].marker).c_str(),
+                              cases[i].width, cases[i].height);
+    ASSERT_GT(ids[i], ids[i - 1]);
+    QUORV_ViewSetFrameCallback(ids[i], &RecordViewFrame, &seen[i]);
+  }
+  const auto shows = [&](int i) {
+    return seen[i].width == cases[i].width && seen[i].height == cases[i].height &&
+           seen[i].center == cases[i].center && seen[i].corner == cases[i].corner;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return shows(0) && shows(1) && shows(2); }));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].width, cases[i].width);
+    EXPECT_EQ(seen[i].height, cases[i].height);
+    EXPECT_EQ(seen[i].center, cases[i].center);
+    EXPECT_EQ(seen[i].corner, cases[i].corner);
+  }
+  // The paint callback stays the main view's.
+  EXPECT_EQ(PixelAt(cases[0].width / 2, cases[0].height / 2), kRed);
+
+  // A view's size and page are its own: changing them leaves the others as they are.
+  QUORV_ViewSetViewport(ids[2], 100, 30);
+  QUORV_ViewLoadURL(ids[1], MarkerPage("yellow", "blue").c_str());
+  EXPECT_TRUE(PumpUntil([&] {
+    return seen[2].width == 100 && seen[2].height == 30 && seen[2].corner == kYellow &&
+           seen[1].center == kYellow && seen[1].corner == kBlue;
+  }));
+  EXPECT_EQ(seen[1].width, 200);
+  EXPECT_TRUE(shows(0));
+  // The main view's viewport is the paint callback's, which reads frames at the size it was told.
+  width_ = 120;
+  height_ = 60;
+  QUORV_ViewSetViewport(ids[0], 120, 60);
+  EXPECT_TRUE(PumpUntil([&] { return seen[0].width == 120 && seen[0].height == 60; }));
+}
+
+TEST_F(Views, AViewDestroyedFromInsideItsFrameCallbackIsSilentAtOnce) {
+  ASSERT_GT(Start(MarkerPage("red", "blue").c_str(), 64, 48), 0);
+  SeenFrames doomed;
+  SeenFrames other;
+  doomed.destroy = QUORV_CreateView(AnimatedPage().c_str(), 64, 48);
+  const int32_t kept = QUORV_CreateView(AnimatedPage().c_str(), 64, 48);
+  ASSERT_GT(doomed.destroy, 0);
+  QUORV_ViewSetFrameCallback(doomed.destroy, &RecordViewFrame, &doomed);
+  QUORV_ViewSetFrameCallback(kept, &RecordViewFrame, &other);
+  ASSERT_TRUE(PumpUntil([&] { return doomed.count > 0 && other.count > 0; }));
+  // The other view keeps painting its animation; the destroyed one never calls again.
+  const int others_before = other.count;
+  EXPECT_TRUE(PumpUntil([&] { return other.count > others_before + 10; }));
+  EXPECT_EQ(doomed.count, 1);
+  // Its id names nothing any more, and is not given again.
+  QUORV_ViewSetFrameCallback(doomed.destroy, &RecordViewFrame, &doomed);
+  QUORV_ViewSetViewport(doomed.destroy, 80, 60);
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(doomed.count, 1);
+  EXPECT_GT(QUORV_CreateView(nullptr, 10, 10), kept);
+}
+
+TEST_F(Views, IdsThatNameNoViewDoNothing) {
+  EXPECT_EQ(QUORV_MainView(), 0);
+  EXPECT_EQ(QUORV_CreateView("about:blank", 10, 10), 0);
+  ASSERT_GT(Start(MarkerPage("red", "blue").c_str(), 64, 48), 0);
+  const int32_t main = QUORV_MainView();
+  SeenFrames seen;
+  const int32_t created = QUORV_CreateView(MarkerPage("lime", "red").c_str(), 32, 32);
+  QUORV_ViewSetFrameCallback(created, &RecordViewFrame, &seen);
+  ASSERT_TRUE(PumpUntil([&] { return seen.corner == kRed; }));
+  QUORV_DestroyView(created);
+  const int seen_before = seen.count;
+  // Destroyed, never made and 0; the main view is not destroyed here.
+  for (const int32_t id : {created, created + 1000, 0}) {
+    SCOPED_TRACE(id);
+    QUORV_DestroyView(id);
+    QUORV_ViewLoadURL(id, "about:blank");
+    QUORV_ViewSetViewport(id, 20, 20);
+    QUORV_ViewSetFrameCallback(id, &RecordViewFrame, &seen);
+  }
+  QUORV_DestroyView(main);
+  EXPECT_EQ(QUORV_MainView(), main);
+  const int painted = frames_;
+  Resize(80, 40);
+  EXPECT_TRUE(PumpUntil([&] { return frames_ > painted && PixelAt(79, 39) == kBlue; }));
+  EXPECT_EQ(seen.count, seen_before);
+
+  // A restart brings back only the main view, under a new id.
+  Stop();
+  EXPECT_EQ(QUORV_MainView(), 0);
+  ASSERT_GT(Start(MarkerPage("red", "blue").c_str(), 64, 48), 0);
+  EXPECT_GT(QUORV_MainView(), created);
+  QUORV_ViewSetViewport(created, 20, 20);
+  PumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(seen.count, seen_before);
+}
+
+}  // namespace
