@@ -82,6 +82,16 @@ void QUORV_SetScale(double scale) {
   engine::SetViewScale(scale);
 }
 
+void QUORV_ViewSetBackgroundColor(int32_t view, uint32_t rgba) {
+  if (!engine::OnEngineThread("QUORV_ViewSetBackgroundColor")) return;
+  engine::SetViewBackground(view, rgba);
+}
+
+void QUORV_ViewSetScale(int32_t view, double scale) {
+  if (!engine::OnEngineThread("QUORV_ViewSetScale")) return;
+  engine::SetViewScale(view, scale);
+}
+
 int32_t QUORV_SetOption(const char* name, const char* value) {
   if (!engine::ClaimEngineThread("QUORV_SetOption") || !name || !value) return 0;
   if (std::strcmp(name, "audio-format") == 0) return quorvane::SetSoundFormat(value) ? 1 : 0;

@@ -1,7 +1,7 @@
 // Frames as a host's frame callback takes them, and the settings that shape them: the view's
 // background, its device scale, and the options that apply to the next start of the engine.
-// Handlers and settings are process-wide: they may be set while no engine runs and stay in force
-// across restarts.
+// Handlers and settings here are the main view's defaults: they may be set while no engine runs
+// and stay in force across restarts. engine_views.h sets them per view.
 #pragma once
 
 #include <cstdint>

@@ -23,9 +23,8 @@ ViewId MainView();
 
 // A view of `width` × `height` view pixels showing `url` (about:blank when empty); 0 when no
 // engine runs. A size that cannot be painted (empty, negative, over 8192 on a side) leaves the
-// view without frames until ResizeView gives it one that can. It starts with no handlers, the
-// background and scale that SetViewBackground and SetViewScale set last, and without the
-// keyboard focus.
+// view without frames until ResizeView gives it one that can. It starts with no handlers, an
+// opaque white background, scale 1 and without the keyboard focus.
 ViewId CreateView(const std::string& url, int width, int height);
 
 // Nothing of the view reaches the host from the moment of the call: no frame, no event, no query.
@@ -44,5 +43,11 @@ void ResizeView(ViewId view, int width, int height);
 // function removes it. For the main view it takes the place of SetFrameHandler's handler until
 // that view goes; the main view's render handler still gets OnPaint.
 void SetViewFrameHandler(ViewId view, std::function<void(const FramePixels&)> handler);
+
+// `view`'s own background (0xRRGGBBAA) and scale, as SetViewBackground and SetViewScale set the
+// defaults (the scale clamped alike, NaN ignored). Given the main view, they change the current
+// main view only: setting a default, or the next main view, brings the defaults back.
+void SetViewBackground(ViewId view, std::uint32_t rgba);
+void SetViewScale(ViewId view, double scale);
 
 }  // namespace engine

@@ -353,8 +353,8 @@ QUORV_EXPORT void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* use
  *
  * A created view shares the main view's web process (about 13 MB more, where a process of its own
  * costs about 150 MB), has its own frame pacing, starts without the keyboard focus and without a
- * frame callback, with the background and scale last set, and reloads its page by itself when
- * its web process ends. Its page's events and queries reach no callback. */
+ * frame callback, with an opaque white background and scale 1, and reloads its page by itself
+ * when its web process ends. Its page's events and queries reach no callback. */
 
 /* The view QUORV_Initialize made; 0 when none runs. */
 QUORV_EXPORT int32_t QUORV_MainView(void);
@@ -377,6 +377,12 @@ QUORV_EXPORT void QUORV_ViewSetViewport(int32_t view, int32_t width, int32_t hei
  * main view only: its paint callback still runs, and a restart brings back QUORV_SetFrameCallback's
  * callback. */
 QUORV_EXPORT void QUORV_ViewSetFrameCallback(int32_t view, QUORV_FrameCallback callback, void* user);
+
+/* As QUORV_SetBackgroundColor and QUORV_SetScale, for `view` only. Given the main view, they
+ * change the current main view only: QUORV_SetBackgroundColor and QUORV_SetScale, and a restart,
+ * bring their values back. */
+QUORV_EXPORT void QUORV_ViewSetBackgroundColor(int32_t view, uint32_t rgba);
+QUORV_EXPORT void QUORV_ViewSetScale(int32_t view, double scale);
 
 #ifdef __cplusplus
 }

@@ -46,7 +46,14 @@ const Rgba kGreen{0, 255, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
 const Rgba kYellow{255, 255, 0, 255};
 
-using Views = LibraryHost;
+class Views : public LibraryHost {
+ protected:
+  void TearDown() override {
+    LibraryHost::TearDown();
+    QUORV_SetScale(1);
+    QUORV_SetBackgroundColor(0xFFFFFFFF);
+  }
+};
 
 TEST_F(Views, EveryViewPaintsItsOwnPageAtItsOwnSizeIntoItsOwnCallback) {
   struct Case {
@@ -161,6 +168,44 @@ TEST_F(Views, IdsThatNameNoViewDoNothing) {
   QUORV_ViewSetViewport(created, 20, 20);
   PumpFor(std::chrono::milliseconds(200));
   EXPECT_EQ(seen.count, seen_before);
+}
+
+TEST_F(Views, EveryViewHasItsOwnBackgroundAndScale) {
+  const std::string bare = HtmlPage("<html><body></body></html>");
+  QUORV_SetBackgroundColor(0x0000FFFF);
+  QUORV_SetScale(2);
+  ASSERT_GT(Start(bare.c_str(), 64, 48), 0);
+  const int32_t main = QUORV_MainView();
+  SeenFrames main_seen;
+  SeenFrames seen;
+  QUORV_ViewSetFrameCallback(main, &RecordViewFrame, &main_seen);
+  const int32_t created = QUORV_CreateView(bare.c_str(), 40, 30);
+  QUORV_ViewSetFrameCallback(created, &RecordViewFrame, &seen);
+  const Rgba white{255, 255, 255, 255};
+  const auto main_shows = [&](int width, int height, Rgba colour) {
+    return main_seen.width == width && main_seen.height == height && main_seen.center == colour;
+  };
+  const auto created_shows = [&](int width, int height, Rgba colour) {
+    return seen.width == width && seen.height == height && seen.center == colour;
+  };
+  // The main view takes the defaults; a created view starts opaque white at scale 1.
+  EXPECT_TRUE(PumpUntil([&] { return main_shows(128, 96, kBlue) && created_shows(40, 30, white); }));
+
+  QUORV_ViewSetBackgroundColor(created, 0x00FF00FF);
+  QUORV_ViewSetScale(created, 2);
+  EXPECT_TRUE(PumpUntil([&] { return created_shows(80, 60, kGreen); }));
+  EXPECT_TRUE(main_shows(128, 96, kBlue));
+
+  // Set for the main view, a look is that view's; setting a default brings the defaults back to
+  // it, and leaves created views as they are.
+  QUORV_ViewSetScale(main, 1);
+  QUORV_ViewSetBackgroundColor(main, 0xFF0000FF);
+  EXPECT_TRUE(PumpUntil([&] { return main_shows(64, 48, kRed); }));
+  QUORV_SetScale(2);
+  QUORV_SetBackgroundColor(0xFFFF00FF);
+  EXPECT_TRUE(PumpUntil([&] { return main_shows(128, 96, kYellow); }));
+  PumpFor(std::chrono::milliseconds(200));
+  EXPECT_TRUE(created_shows(80, 60, kGreen));
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ bool ParseNumber(const std::string& text, long low, long high, long& number) {
 constexpr int kDefaultFrameRate = 30;
 constexpr int kMaxFrameRate = 60;
 
-// Applies the look to the running engine's view.
+// The main view's look follows the defaults.
 void ApplyLook() {
   EngineView* view = Engine::RunningMainView();
   if (!view) return;
   ScopedEngineContext scope;
-  view->ApplyLook();
+  view->SetLook(Look());
 }
 
 }  // namespace

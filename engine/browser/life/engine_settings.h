@@ -30,6 +30,7 @@ struct ViewLook {
   double scale = 1;
 };
 
+// The main view's defaults: what SetViewBackground and SetViewScale set, kept across restarts.
 const ViewLook& Look();
 
 // A view's paint rate: `requested` when not 0, else the "frame-rate" option, else the

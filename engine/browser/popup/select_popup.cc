@@ -96,13 +96,14 @@ void SelectPopup::Choose(double serial, double index) {
 void SelectPopup::EnsureView() {
   if (view_stale_) DiscardView();
   // The page's scale may have changed since the view was made; each menu draws at today's.
-  scale_ = Look().scale;
+  scale_ = page_.scale();
   if (view_) {
     if (view_->scale() != scale_) view_->SetScale(scale_);
     return;
   }
   scripts_.reset(g_cancellable_new());
   view_ = std::make_unique<OffscreenView>(webkit_web_view_get_context(page_.web_view()), 1, 1,
+                                          ViewLook{page_.background(), scale_},
                                           frames_per_second_, this, page_.web_view(),
                                           OffscreenView::Recovery::kByOwner);
   view_width_ = view_height_ = 1;

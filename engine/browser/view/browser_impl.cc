@@ -31,7 +31,7 @@ BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, int identifier)
 void BrowserImpl::Open(WebKitWebContext* context, ViewId view, const CefString& url,
                        const CefBrowserSettings& settings) {
   const CefRect rect = QueryViewRect();
-  view_ = std::make_unique<EngineView>(view, context, rect.width, rect.height,
+  view_ = std::make_unique<EngineView>(view, context, rect.width, rect.height, Look(),
                                        FrameRate(settings.windowless_frame_rate),
                                        MainViewPageHandlers(), this);
   view_->Load(url.ToString());
@@ -83,7 +83,7 @@ CefRect BrowserImpl::QueryViewRect() {
 void BrowserImpl::OnViewFrame(const FramePixels& frame) {
   if (!client_ || muted_) return;
   CefRefPtr<BrowserImpl> keep_alive(this);
-  if (Look().scale == 1) {
+  if (view_->look().scale == 1) {
     if (CefRefPtr<CefRenderHandler> handler = RenderHandler()) {
       // Every frame is whole: the engine hands over complete buffers, not damaged parts.
       const CefRenderHandler::RectList dirty = {CefRect(0, 0, frame.width, frame.height)};

@@ -7,11 +7,12 @@
 namespace engine {
 
 EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int height,
-                       int frame_rate, const PageHandlers& handlers, Owner* owner,
-                       WebKitWebView* related)
+                       const ViewLook& look, int frame_rate, const PageHandlers& handlers,
+                       Owner* owner, WebKitWebView* related)
     : id_(id),
       owner_(owner),
-      view_(std::make_unique<OffscreenView>(context, width, height, frame_rate, this, related)),
+      view_(std::make_unique<OffscreenView>(context, width, height, look, frame_rate, this,
+                                            related)),
       calls_(handlers) {
   popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
   page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
@@ -68,11 +69,11 @@ void EngineView::Resize(int width, int height) {
   view_->Resize(width, height);
 }
 
-void EngineView::ApplyLook() {
-  view_->SetBackground(Look().background);
+void EngineView::SetLook(const ViewLook& look) {
+  view_->SetBackground(look.background);
   // The popup draws at the scale it was opened at.
-  if (Look().scale != view_->scale()) popup_->Dismiss();
-  view_->SetScale(Look().scale);
+  if (look.scale != view_->scale()) popup_->Dismiss();
+  view_->SetScale(look.scale);
 }
 
 void EngineView::OnFrame(const void* pixels, int width, int height) {

@@ -37,11 +37,13 @@ class EngineView : public OffscreenView::Delegate {
     ~Owner() = default;
   };
 
-  // A view `width` × `height` view pixels that hands its page calls to `handlers` and its frames
-  // and messages to `owner`; both must outlive it. With `related`, it shares that view's web
-  // process, and still reloads its own page when that process ends. Nothing loads until Load.
-  EngineView(ViewId id, WebKitWebContext* context, int width, int height, int frame_rate,
-             const PageHandlers& handlers, Owner* owner, WebKitWebView* related = nullptr);
+  // A view `width` × `height` view pixels drawn with `look` that hands its page calls to
+  // `handlers` and its frames and messages to `owner`; both must outlive it. With `related`, it
+  // shares that view's web process, and still reloads its own page when that process ends.
+  // Nothing loads until Load.
+  EngineView(ViewId id, WebKitWebContext* context, int width, int height, const ViewLook& look,
+             int frame_rate, const PageHandlers& handlers, Owner* owner,
+             WebKitWebView* related = nullptr);
   // With EndRendererWithView asked for, the view's web process ends with it.
   ~EngineView();
   EngineView(const EngineView&) = delete;
@@ -57,8 +59,8 @@ class EngineView : public OffscreenView::Delegate {
   // Loads `uri`, about:blank when empty, unless the allowed origins refuse it.
   void Load(const std::string& uri);
   void Resize(int width, int height);
-  // Gives the view the process-wide background and scale.
-  void ApplyLook();
+  void SetLook(const ViewLook& look);
+  ViewLook look() const { return ViewLook{view_->background(), view_->scale()}; }
   WebKitWebView* web_view() const { return view_->web_view(); }
 
   // The page's input, events, queries and scripts, or null once the view is muted.

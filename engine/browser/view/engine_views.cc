@@ -1,6 +1,9 @@
 // engine_views.h on the running engine's registry of views.
 #include "engine_views.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine.h"
 #include "engine_context.h"
 
@@ -43,6 +46,26 @@ void ResizeView(ViewId view, int width, int height) {
 
 void SetViewFrameHandler(ViewId view, std::function<void(const FramePixels&)> handler) {
   if (Engine* running = Engine::Get()) running->SetViewFrameHandler(view, std::move(handler));
+}
+
+void SetViewBackground(ViewId view, std::uint32_t rgba) {
+  Engine* running = Engine::Get();
+  EngineView* found = running ? running->FindView(view) : nullptr;
+  if (!found) return;
+  ScopedEngineContext scope;
+  ViewLook look = found->look();
+  look.background = rgba;
+  found->SetLook(look);
+}
+
+void SetViewScale(ViewId view, double scale) {
+  Engine* running = Engine::Get();
+  EngineView* found = running ? running->FindView(view) : nullptr;
+  if (!found || std::isnan(scale)) return;
+  ScopedEngineContext scope;
+  ViewLook look = found->look();
+  look.scale = std::clamp(scale, kMinScale, kMaxScale);
+  found->SetLook(look);
 }
 
 }  // namespace engine

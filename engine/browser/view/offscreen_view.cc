@@ -39,14 +39,15 @@ OffscreenView::Size OffscreenView::BackendSize() const {
 }
 
 OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
-                             int frames_per_second, Delegate* delegate, WebKitWebView* related,
-                             Recovery recovery)
+                             const ViewLook& look, int frames_per_second, Delegate* delegate,
+                             WebKitWebView* related, Recovery recovery)
     : delegate_(delegate),
       recovery_(recovery),
       link_(new BackendLink{this, nullptr}),
       width_(width),
       height_(height),
-      scale_(Look().scale),
+      scale_(look.scale),
+      background_(look.background),
       pacer_(frames_per_second, [this] {
         wpe_view_backend_exportable_fdo_dispatch_frame_complete(link_->exportable);
       }) {
@@ -77,7 +78,7 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
     webkit_settings_set_user_agent(webkit_web_view_get_settings(web_view_.get()),
                                    Options().user_agent.c_str());
   }
-  SetBackground(Look().background);
+  SetBackground(background_);
   // WebKit hears the backend's scale only once the view is made.
   wpe_view_backend_dispatch_set_device_scale_factor(backend, float(scale_));
   g_signal_connect(web_view_.get(), "notify::uri", G_CALLBACK(UriChanged), this);
@@ -182,6 +183,7 @@ void OffscreenView::RedeliverIfUnchanged() {
 }
 
 void OffscreenView::SetBackground(std::uint32_t rgba) {
+  background_ = rgba;
   WebKitColor color = {double(rgba >> 24) / 255, double((rgba >> 16) & 0xFF) / 255,
                        double((rgba >> 8) & 0xFF) / 255, double(rgba & 0xFF) / 255};
   webkit_web_view_set_background_color(web_view_.get(), &color);

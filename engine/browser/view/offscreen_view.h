@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_settings.h"
 #include "engine_timeout.h"
 #include "frame_pacer.h"
 #include "gobject_ptr.h"
@@ -44,9 +45,10 @@ class OffscreenView {
   // and reloads its page, or its owner, the view then neither telling, logging nor reloading.
   enum class Recovery { kReloads, kByOwner };
 
-  // With `related`, the view shares that view's web process.
-  OffscreenView(WebKitWebContext* context, int width, int height, int frames_per_second,
-                Delegate* delegate, WebKitWebView* related = nullptr,
+  // Drawn with `look`'s background and scale. With `related`, the view shares that view's web
+  // process.
+  OffscreenView(WebKitWebContext* context, int width, int height, const ViewLook& look,
+                int frames_per_second, Delegate* delegate, WebKitWebView* related = nullptr,
                 Recovery recovery = Recovery::kReloads);
   // Ends a web process that no longer responds, which would not exit by itself, and one that was
   // told to end with the view.
@@ -66,6 +68,7 @@ class OffscreenView {
   double scale() const { return scale_; }
   // 0xRRGGBBAA.
   void SetBackground(std::uint32_t rgba);
+  std::uint32_t background() const { return background_; }
   // The web process ends with the view: one whose web context lives on would keep it running.
   void EndRendererWithView() { end_renderer_ = true; }
   // Hands the kept frame to the delegate again now, when it has the size last set.
@@ -128,6 +131,7 @@ class OffscreenView {
   int width_;
   int height_;
   double scale_;
+  std::uint32_t background_;
   GObjectPtr<WebKitWebView> web_view_;
   std::unique_ptr<ViewInput> input_;
   FramePacer pacer_;
