@@ -1,10 +1,13 @@
-// Host input for the page of the running engine's browser: pointer, wheel, keys, committed text
-// and window focus, as a game's own event loop delivers them. Coordinates are view pixels of the
-// size last set, origin top-left. Every call does nothing while no browser runs.
+// Host input for the page of one view (engine_views.h): pointer, wheel, keys, committed text and
+// window focus, as a game's own event loop delivers them. Coordinates are view pixels of the
+// size last set, origin top-left. Input given to one view never reaches another. Every call does
+// nothing for an id that names no view.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "engine_views.h"
 
 namespace engine {
 
@@ -16,18 +19,22 @@ constexpr std::uint32_t kModifierMeta = 8;
 
 enum class MouseButton { kLeft, kMiddle, kRight };
 
-void SendMouseMove(int x, int y, std::uint32_t modifiers);
-void SendMouseButton(int x, int y, MouseButton button, bool pressed, std::uint32_t modifiers);
+void SendMouseMove(ViewId view, int x, int y, std::uint32_t modifiers);
+void SendMouseButton(ViewId view, int x, int y, MouseButton button, bool pressed,
+                     std::uint32_t modifiers);
 // Pixels, with the page's sign: a positive `delta_y` scrolls towards the end of the page.
-void SendMouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers);
+void SendMouseWheel(ViewId view, int x, int y, double delta_x, double delta_y,
+                    std::uint32_t modifiers);
 // The pointer left the view.
-void SendMouseLeave();
+void SendMouseLeave(ViewId view);
 // `key` is a KeyboardEvent.key value, `code` a KeyboardEvent.code value or empty. A printable
 // key inserts nothing: text comes only from SendText.
-void SendKey(const std::string& key, const std::string& code, bool pressed,
+void SendKey(ViewId view, const std::string& key, const std::string& code, bool pressed,
              std::uint32_t modifiers);
 // Valid UTF-8, inserted once into the focused field.
-void SendText(const std::string& text);
-void SetViewFocused(bool focused);
+void SendText(ViewId view, const std::string& text);
+// Whether the view has the keyboard focus; several views may have it at once. The main view
+// starts focused, a created view not.
+void SetViewFocused(ViewId view, bool focused);
 
 }  // namespace engine

@@ -373,6 +373,17 @@ QUORV_EXPORT void QUORV_DestroyView(int32_t view);
 QUORV_EXPORT void QUORV_ViewLoadURL(int32_t view, const char* url);
 QUORV_EXPORT void QUORV_ViewSetViewport(int32_t view, int32_t width, int32_t height);
 
+/* As the calls of "Interactive pages", for `view` only: input given to one view never reaches
+ * another. Focus is per view and several views may have it at once: which one has the keyboard is
+ * the host's call. The main view starts focused, a created view not. */
+QUORV_EXPORT void QUORV_ViewMouseMove(int32_t view, int32_t x, int32_t y, uint32_t modifiers);
+QUORV_EXPORT void QUORV_ViewMouseButton(int32_t view, int32_t x, int32_t y, int32_t button, int32_t pressed, uint32_t modifiers);
+QUORV_EXPORT void QUORV_ViewMouseWheel(int32_t view, int32_t x, int32_t y, double delta_x, double delta_y, uint32_t modifiers);
+QUORV_EXPORT void QUORV_ViewMouseLeave(int32_t view);
+QUORV_EXPORT void QUORV_ViewKeyEvent(int32_t view, const char* key, const char* code, int32_t pressed, uint32_t modifiers);
+QUORV_EXPORT void QUORV_ViewTextInput(int32_t view, const char* text);
+QUORV_EXPORT void QUORV_ViewSetFocus(int32_t view, int32_t focused);
+
 /* As QUORV_SetFrameCallback, for `view`'s frames only. Given the main view, it changes the current
  * main view only: its paint callback still runs, and a restart brings back QUORV_SetFrameCallback's
  * callback. */

@@ -2,6 +2,7 @@
 // callback at its own size, a view destroyed is silent at once, even from inside its own
 // callback, and ids that name no view do nothing.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "library_host.h"
@@ -39,6 +40,18 @@ std::string AnimatedPage() {
       "<html><body style='margin:0'><script>let n = 0; function paint() {"
       "document.body.style.background = n++ % 2 ? 'red' : 'blue'; requestAnimationFrame(paint); }"
       "paint();</script></body></html>");
+}
+
+// A page whose colour tells the last kind of input it got; its field, covering it, has the focus.
+std::string InputPage() {
+  return HtmlPage(
+      "<html><body style='margin:0;height:100vh;background:white'>"
+      "<input id=f style='position:fixed;left:0;top:0;width:100%;height:100%;opacity:0'><script>"
+      "const paint = colour => () => { document.body.style.background = colour; };"
+      "addEventListener('mousemove', paint('red')); addEventListener('mousedown', paint('lime'));"
+      "addEventListener('wheel', paint('blue')); addEventListener('keydown', paint('yellow'));"
+      "addEventListener('input', paint('aqua')); document.getElementById('f').focus();"
+      "</script></body></html>");
 }
 
 const Rgba kRed{255, 0, 0, 255};
@@ -206,6 +219,49 @@ TEST_F(Views, EveryViewHasItsOwnBackgroundAndScale) {
   EXPECT_TRUE(PumpUntil([&] { return main_shows(128, 96, kYellow); }));
   PumpFor(std::chrono::milliseconds(200));
   EXPECT_TRUE(created_shows(80, 60, kGreen));
+}
+
+TEST_F(Views, InputGivenToOneViewReachesOnlyIt) {
+  const Rgba white{255, 255, 255, 255};
+  const Rgba aqua{0, 255, 255, 255};
+  ASSERT_GT(Start(InputPage().c_str(), 64, 48), 0);
+  const int32_t views[3] = {QUORV_MainView(), QUORV_CreateView(InputPage().c_str(), 64, 48),
+                            QUORV_CreateView(InputPage().c_str(), 64, 48)};
+  SeenFrames seen[3];
+  for (int i = 0; i < 3; ++i) {
+    QUORV_ViewSetFrameCallback(views[i], &RecordViewFrame, &seen[i]);
+    QUORV_ViewSetFocus(views[i], 1);
+  }
+  ASSERT_TRUE(PumpUntil([&] {
+    return seen[0].center == white && seen[1].center == white && seen[2].center == white;
+  }));
+  PumpFor(std::chrono::milliseconds(300));  // the pages' scripts have run
+  struct Case {
+    const char* call;
+    std::function<void(int32_t)> send;
+    Rgba shows;
+  };
+  const Case cases[] = {
+      {"move", [](int32_t view) { QUORV_ViewMouseMove(view, 30, 20, 0); }, kRed},
+      {"button",
+       [](int32_t view) { QUORV_ViewMouseButton(view, 30, 20, QUORV_BUTTON_LEFT, 1, 0); }, kGreen},
+      {"wheel", [](int32_t view) { QUORV_ViewMouseWheel(view, 30, 20, 0, 40, 0); }, kBlue},
+      {"key", [](int32_t view) { QUORV_ViewKeyEvent(view, "a", "KeyA", 1, 0); }, kYellow},
+      {"text", [](int32_t view) { QUORV_ViewTextInput(view, "x"); }, aqua},
+  };
+  // Each case goes to the middle view; the main view and the last stay white.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    c.send(views[1]);
+    EXPECT_TRUE(PumpUntil([&] { return seen[1].center == c.shows; }, std::chrono::seconds(10)));
+  }
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(seen[0].center, white);
+  EXPECT_EQ(seen[2].center, white);
+  // The calls without a view act on the main view only.
+  QUORV_MouseMove(10, 10, 0);
+  EXPECT_TRUE(PumpUntil([&] { return seen[0].center == kRed; }));
+  EXPECT_EQ(seen[2].center, white);
 }
 
 }  // namespace

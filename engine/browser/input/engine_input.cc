@@ -6,11 +6,12 @@
 namespace engine {
 namespace {
 
-// Runs `send` on the main view's input inside the engine's context; nothing without one.
+// Runs `send` on the view's input inside the engine's context; nothing without such a view.
 template <class Send>
-void WithInput(Send send) {
-  EngineView* view = Engine::RunningMainView();
-  PageInput* input = view ? view->input() : nullptr;
+void WithInput(ViewId view, Send send) {
+  Engine* running = Engine::Get();
+  EngineView* found = running ? running->FindView(view) : nullptr;
+  PageInput* input = found ? found->input() : nullptr;
   if (!input) return;
   ScopedEngineContext scope;
   send(*input);
@@ -18,33 +19,35 @@ void WithInput(Send send) {
 
 }  // namespace
 
-void SendMouseMove(int x, int y, std::uint32_t modifiers) {
-  WithInput([&](PageInput& input) { input.MouseMove(x, y, modifiers); });
+void SendMouseMove(ViewId view, int x, int y, std::uint32_t modifiers) {
+  WithInput(view, [&](PageInput& input) { input.MouseMove(x, y, modifiers); });
 }
 
-void SendMouseButton(int x, int y, MouseButton button, bool pressed, std::uint32_t modifiers) {
-  WithInput([&](PageInput& input) { input.MouseButton(x, y, button, pressed, modifiers); });
+void SendMouseButton(ViewId view, int x, int y, MouseButton button, bool pressed,
+                     std::uint32_t modifiers) {
+  WithInput(view, [&](PageInput& input) { input.MouseButton(x, y, button, pressed, modifiers); });
 }
 
-void SendMouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers) {
-  WithInput([&](PageInput& input) { input.MouseWheel(x, y, delta_x, delta_y, modifiers); });
+void SendMouseWheel(ViewId view, int x, int y, double delta_x, double delta_y,
+                    std::uint32_t modifiers) {
+  WithInput(view, [&](PageInput& input) { input.MouseWheel(x, y, delta_x, delta_y, modifiers); });
 }
 
-void SendMouseLeave() {
-  WithInput([](PageInput& input) { input.MouseLeave(); });
+void SendMouseLeave(ViewId view) {
+  WithInput(view, [](PageInput& input) { input.MouseLeave(); });
 }
 
-void SendKey(const std::string& key, const std::string& code, bool pressed,
+void SendKey(ViewId view, const std::string& key, const std::string& code, bool pressed,
              std::uint32_t modifiers) {
-  WithInput([&](PageInput& input) { input.Key(key, code, pressed, modifiers); });
+  WithInput(view, [&](PageInput& input) { input.Key(key, code, pressed, modifiers); });
 }
 
-void SendText(const std::string& text) {
-  WithInput([&](PageInput& input) { input.Text(text); });
+void SendText(ViewId view, const std::string& text) {
+  WithInput(view, [&](PageInput& input) { input.Text(text); });
 }
 
-void SetViewFocused(bool focused) {
-  WithInput([&](PageInput& input) { input.SetFocused(focused); });
+void SetViewFocused(ViewId view, bool focused) {
+  WithInput(view, [&](PageInput& input) { input.SetFocused(focused); });
 }
 
 }  // namespace engine
