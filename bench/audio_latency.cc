@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "load_averages.h"
 #include "quorvane.h"
 
 namespace {
@@ -66,17 +67,6 @@ void PumpFor(std::chrono::milliseconds duration) {
 double Percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
   return values[std::size_t(fraction * double(values.size() - 1) + 0.5)];
-}
-
-std::string LoadAverages() {
-  double one = 0, five = 0, fifteen = 0;
-  if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen) != 3) one = five = fifteen = 0;
-    std::fclose(file);
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-  return text;
 }
 
 }  // namespace

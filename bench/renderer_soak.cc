@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "load_averages.h"
 #include "quorvane.h"
 
 namespace {
@@ -82,17 +83,6 @@ void Churn() {
       std::memset(blocks.back().get(), i, 1 << 20);
     }
   }
-}
-
-std::string LoadAverages() {
-  double one = 0, five = 0, fifteen = 0;
-  if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen) != 3) one = five = fifteen = 0;
-    std::fclose(file);
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-  return text;
 }
 
 // A click into the text field, some text and a turn of the wheel.

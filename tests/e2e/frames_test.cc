@@ -579,6 +579,8 @@ TEST_F(Frames, ASelectPopupShowsAtFractionalScales) {
                       .c_str(),
                   nullptr, 300, 200),
               1);
+    // A slow start can pause its frames before the page is there: the click waits for the page.
+    EXPECT_TRUE(PumpUntil([&] { return Evaluate("document.readyState") == "\"complete\""; }));
     EXPECT_TRUE(SettleAfter(0));
     QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 1, 0);
     QUORV_MouseButton(60, 35, QUORV_BUTTON_LEFT, 0, 0);

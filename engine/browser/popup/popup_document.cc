@@ -1,5 +1,7 @@
 #include "popup_document.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -126,11 +128,17 @@ if (!globalThis.quorvaneOptionMenu) globalThis.quorvaneOptionMenu = (() => {
 return globalThis.quorvaneOptionMenu.show(JSON.parse(menu));
 )JS";
 
-bool FrameShowsMenu(const std::uint8_t* pixels, int width, int height, int serial) {
-  if (width <= 0 || height <= 0) return false;
-  const std::uint8_t* marker = pixels + std::size_t(height - 1) * std::size_t(width) * 4;
-  return marker[0] == (serial & 255) && marker[1] == (serial >> 8 & 255) &&
-         marker[2] == (serial >> 16 & 255);
+bool FrameShowsMenu(const std::uint8_t* pixels, int width, int height, int serial, double scale) {
+  if (width <= 0 || height <= 0 || !(scale > 0)) return false;
+  const int rows = std::min(height, int(std::ceil(std::min(scale, double(kMarkerRows)))) + 1);
+  for (int row = height - 1; row >= height - rows; --row) {
+    const std::uint8_t* marker = pixels + std::size_t(row) * std::size_t(width) * 4;
+    if (marker[0] == (serial & 255) && marker[1] == (serial >> 8 & 255) &&
+        marker[2] == (serial >> 16 & 255)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 #undef QUORVANE_MARKER_ROWS

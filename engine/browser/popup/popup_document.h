@@ -21,11 +21,13 @@ extern const char kShowMenuScript[];
 // it shows: its serial's low 24 bits as red, green and blue. The popup's view is that much taller
 // than the popup; the band is never shown. A frame is of a menu only when it says so: frames drawn
 // before the menu reached the document, or kept from an earlier one, never show up. The band is
-// 8 rows, so that the frame's last row of device pixels lies wholly within it at every scale:
-// at 0.25 it is 2 device pixels, of which a buffer cut to whole pixels may lose almost one.
+// 8 rows, 2 device pixels at 0.25. WebKit lays the document out in whole view pixels, so the
+// frame's last device rows, up to one view pixel of them (at 1.15, 87 rows show 75 view pixels:
+// the last row is blank), may lie below the band.
 constexpr int kMarkerRows = 8;
 
-// Whether a frame (packed, blue, green, red, alpha) shows menu `serial`: read from its last row.
-bool FrameShowsMenu(const std::uint8_t* pixels, int width, int height, int serial);
+// Whether a frame (packed, blue, green, red, alpha) drawn at `scale` shows menu `serial`: read
+// from its last rows, those that one view pixel may leave below the band and the one above.
+bool FrameShowsMenu(const std::uint8_t* pixels, int width, int height, int serial, double scale);
 
 }  // namespace engine

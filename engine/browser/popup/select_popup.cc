@@ -230,7 +230,7 @@ void SelectPopup::ScriptMessage(WebKitUserContentManager*, WebKitJavascriptResul
 // once the popup is placed, only frames at its size are kept.
 void SelectPopup::OnFrame(const void* pixels, int width, int height) {
   const auto* bytes = static_cast<const std::uint8_t*>(pixels);
-  if (!open_ || !FrameShowsMenu(bytes, width, height, serial_)) return;
+  if (!open_ || !FrameShowsMenu(bytes, width, height, serial_, scale_)) return;
   const bool placed = rect_.width > 0;
   if (placed && !AtPlaceSize(width, height)) return;
   popup_frame_.assign(bytes, bytes + std::size_t(width) * std::size_t(height) * 4);
