@@ -1,5 +1,6 @@
 // Host and page talk: answering page queries, hearing page events, running script in the page and
 // answering its dialogs.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,22 +23,39 @@ constexpr char kNulMessage[] = "Request contains a NUL character";
 
 std::string_view Text(const char* text) { return text ? text : ""; }
 
-}  // namespace
-
-void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user) {
-  if (!engine::ClaimEngineThread("QUORV_SetQueryCallback")) return;
-  if (!callback) {
-    engine::SetPageQueryHandler(nullptr);
-    return;
-  }
-  engine::SetPageQueryHandler([callback, user](const engine::PageQuery& query) {
+// The engine's handler that hands queries to `callback`; none without one.
+std::function<void(const engine::PageQuery&)> QueryHandler(QUORV_QueryCallback callback,
+                                                           void* user) {
+  if (!callback) return nullptr;
+  return [callback, user](const engine::PageQuery& query) {
     // A C string ends at the first NUL: such a request could only reach the host cut short.
     if (query.request->find('\0') != std::string::npos) {
       engine::AnswerPageQuery(query.id, false, kNulCode, kNulMessage);
       return;
     }
     callback(query.id, query.request->c_str(), query.persistent ? 1 : 0, user);
-  });
+  };
+}
+
+// The engine's handler that hands events to `callback`; none without one.
+std::function<void(const engine::PageEvent&)> EventHandler(QUORV_EventCallback callback,
+                                                           void* user) {
+  if (!callback) return nullptr;
+  return [callback, user](const engine::PageEvent& event) {
+    callback(int32_t(event.type), event.value, event.text.c_str(), user);
+  };
+}
+
+}  // namespace
+
+void QUORV_SetQueryCallback(QUORV_QueryCallback callback, void* user) {
+  if (!engine::ClaimEngineThread("QUORV_SetQueryCallback")) return;
+  engine::SetPageQueryHandler(QueryHandler(callback, user));
+}
+
+void QUORV_ViewSetQueryCallback(int32_t view, QUORV_QueryCallback callback, void* user) {
+  if (!engine::OnEngineThread("QUORV_ViewSetQueryCallback")) return;
+  engine::SetViewPageQueryHandler(view, QueryHandler(callback, user));
 }
 
 void QUORV_QuerySuccess(int64_t query, const char* response) {
@@ -64,13 +82,12 @@ int32_t QUORV_QueryFromMainFrame(int64_t query) {
 
 void QUORV_SetEventCallback(QUORV_EventCallback callback, void* user) {
   if (!engine::ClaimEngineThread("QUORV_SetEventCallback")) return;
-  if (!callback) {
-    engine::SetPageEventHandler(nullptr);
-    return;
-  }
-  engine::SetPageEventHandler([callback, user](const engine::PageEvent& event) {
-    callback(int32_t(event.type), event.value, event.text.c_str(), user);
-  });
+  engine::SetPageEventHandler(EventHandler(callback, user));
+}
+
+void QUORV_ViewSetEventCallback(int32_t view, QUORV_EventCallback callback, void* user) {
+  if (!engine::OnEngineThread("QUORV_ViewSetEventCallback")) return;
+  engine::SetViewPageEventHandler(view, EventHandler(callback, user));
 }
 
 int64_t QUORV_EvaluateScript(const char* script) {
@@ -78,7 +95,17 @@ int64_t QUORV_EvaluateScript(const char* script) {
   return engine::EvaluatePageScript(script);
 }
 
+int64_t QUORV_ViewEvaluateScript(int32_t view, const char* script) {
+  if (!engine::OnEngineThread("QUORV_ViewEvaluateScript") || !script) return 0;
+  return engine::EvaluateViewScript(view, script);
+}
+
 void QUORV_AnswerDialog(int32_t accept, const char* text) {
   if (!engine::OnEngineThread("QUORV_AnswerDialog")) return;
   engine::AnswerScriptDialog(accept != 0, std::string(Text(text)));
+}
+
+void QUORV_ViewAnswerDialog(int32_t view, int32_t accept, const char* text) {
+  if (!engine::OnEngineThread("QUORV_ViewAnswerDialog")) return;
+  engine::AnswerViewDialog(view, accept != 0, std::string(Text(text)));
 }

@@ -1,9 +1,12 @@
-// The host and the page of the running engine's browser talking beyond frames: page script's
+// The host and the pages of the running engine's views talking beyond frames: page script's
 // queries (cefQuery), page events, script run in the page, and script dialogs.
 //
-// Handlers are process-wide: they may be set while no engine runs and stay in force across
-// restarts until replaced (an empty function removes one). They run on the engine's thread,
-// inside CefDoMessageLoopWork, and may call anything, CefShutdown included.
+// The handlers set without a view are the main view's defaults: they may be set while no engine
+// runs and stay in force for every main view, across restarts, until replaced (an empty function
+// removes one). A view's own handlers (SetViewPage...Handler) take their place for that view
+// only; a created view has none until given them. Handlers run on the engine's thread, inside
+// CefDoMessageLoopWork, and may call anything, DestroyView of their own view and CefShutdown
+// included.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine_views.h"
 
 namespace engine {
 
@@ -23,7 +28,8 @@ struct PageQuery {
   bool persistent;
 };
 
-// Without a handler, queries stay pending in the page.
+// Without a handler, queries stay pending in the page. A query goes to the handler of the view
+// whose page sent it.
 void SetPageQueryHandler(std::function<void(const PageQuery&)> handler);
 
 // The frame whose script sent a query, as its renderer knows it.
@@ -36,7 +42,7 @@ struct PageQuerySender {
 // (answered with a failure, or with a success unless persistent; cancelled; the engine stopped).
 const PageQuerySender* FindPageQuerySender(std::int64_t id);
 
-// Answers a pending query: success with `text`, or failure with `code` and `text`. A success
+// Answers a pending query of any view: success with `text`, or failure with `code` and `text`. A success
 // keeps a persistent query pending; anything else ends it. Nothing happens for an id that is not
 // pending. A text over the bound of a process message ends the query with failure 413,
 // "Response too large". Malformed UTF-8 reaches the page as U+FFFD.
@@ -81,13 +87,24 @@ struct PageEvent {
 // defaults answer them (alert returns, confirm is false, prompt is null).
 void SetPageEventHandler(std::function<void(const PageEvent&)> handler);
 
-// Runs `script` in the main frame's page world; its outcome arrives as one kScriptResult or
+// `view`'s own handlers. Given the main view, they change the current main view only, until it
+// goes: setting a default does not undo them, and the next main view takes the defaults again.
+// Nothing happens for an id that names no view.
+void SetViewPageEventHandler(ViewId view, std::function<void(const PageEvent&)> handler);
+void SetViewPageQueryHandler(ViewId view, std::function<void(const PageQuery&)> handler);
+
+// Runs `script` in the main view's main frame's page world; its outcome arrives as one kScriptResult or
 // kScriptError with the returned id, also when the page navigates or its renderer ends first
 // (see QUORV_EvaluateScript). 0, and nothing runs, without a browser.
 std::int64_t EvaluatePageScript(const std::string& script);
+// As EvaluatePageScript, in `view`; script ids are unique in the process. 0 for an id that names
+// no view.
+std::int64_t EvaluateViewScript(ViewId view, const std::string& script);
 
-// Answers the open script dialog: `accept` for confirm, `text` the prompt's answer. Nothing when
-// no dialog is open.
+// Answers the main view's open script dialog: `accept` for confirm, `text` the prompt's answer.
+// Nothing when no dialog is open.
 void AnswerScriptDialog(bool accept, const std::string& text);
+// As AnswerScriptDialog, for `view`'s dialog only.
+void AnswerViewDialog(ViewId view, bool accept, const std::string& text);
 
 }  // namespace engine

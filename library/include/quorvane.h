@@ -354,7 +354,8 @@ QUORV_EXPORT void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* use
  * A created view shares the main view's web process (about 13 MB more, where a process of its own
  * costs about 150 MB), has its own frame pacing, starts without the keyboard focus and without a
  * frame callback, with an opaque white background and scale 1, and reloads its page by itself
- * when its web process ends. Its page's events and queries reach no callback. */
+ * when its web process ends. It starts without event and query callbacks too: its queries stay
+ * pending and its dialogs get the engine's answers until it is given them. */
 
 /* The view QUORV_Initialize made; 0 when none runs. */
 QUORV_EXPORT int32_t QUORV_MainView(void);
@@ -365,8 +366,9 @@ QUORV_EXPORT int32_t QUORV_MainView(void);
 QUORV_EXPORT int32_t QUORV_CreateView(const char* url, int32_t width, int32_t height);
 
 /* Not the main view (ignored). From the moment of the call no callback of the view runs again,
- * even when it is called from inside one of them; the view goes once QUORV_Update's work has
- * unwound. */
+ * even when it is called from inside one of them: its pending queries and open dialog end in the
+ * page (no QUERY_CANCELED for them) and its waiting events are dropped. The view goes once
+ * QUORV_Update's work has unwound. */
 QUORV_EXPORT void QUORV_DestroyView(int32_t view);
 
 /* As QUORV_LoadURL and QUORV_SetViewport, for `view`; given the main view, they are those calls. */
@@ -388,6 +390,24 @@ QUORV_EXPORT void QUORV_ViewSetFocus(int32_t view, int32_t focused);
  * main view only: its paint callback still runs, and a restart brings back QUORV_SetFrameCallback's
  * callback. */
 QUORV_EXPORT void QUORV_ViewSetFrameCallback(int32_t view, QUORV_FrameCallback callback, void* user);
+
+/* As QUORV_SetEventCallback and QUORV_SetQueryCallback, for `view`'s page only: a query goes to
+ * the callback of the view whose page sent it. Given the main view, they change the current main
+ * view only: a restart brings back the callbacks of QUORV_SetEventCallback and
+ * QUORV_SetQueryCallback. Query ids are unique in the process, so QUORV_QuerySuccess,
+ * QUORV_QueryFailure, QUORV_QueryOrigin and QUORV_QueryFromMainFrame take a query of any view. */
+QUORV_EXPORT void QUORV_ViewSetEventCallback(int32_t view, QUORV_EventCallback callback, void* user);
+QUORV_EXPORT void QUORV_ViewSetQueryCallback(int32_t view, QUORV_QueryCallback callback, void* user);
+
+/* As QUORV_EvaluateScript, in `view`'s page; its outcome comes to `view`'s event callback. Script
+ * ids are unique in the process. 0 for a view that is unknown or gone. */
+QUORV_EXPORT int64_t QUORV_ViewEvaluateScript(int32_t view, const char* script);
+
+/* Answers `view`'s open dialog, as QUORV_AnswerDialog does the main view's (and only the main
+ * view's). A dialog holds up its whole web process: while one view's dialog is open, the pages of
+ * the views that share that process (all of them here) run no script, and raise no dialog of
+ * their own, until it is answered. */
+QUORV_EXPORT void QUORV_ViewAnswerDialog(int32_t view, int32_t accept, const char* text);
 
 /* As QUORV_SetBackgroundColor and QUORV_SetScale, for `view` only. Given the main view, they
  * change the current main view only: QUORV_SetBackgroundColor and QUORV_SetScale, and a restart,

@@ -6,35 +6,62 @@
 #include "engine_context.h"
 
 namespace engine {
+namespace {
+
+// The running engine's view named `id`, unless it is gone or muted.
+EngineView* RunningView(ViewId id) {
+  Engine* running = Engine::Get();
+  return running ? running->FindView(id) : nullptr;
+}
+
+bool IsUtf8(const std::string& text) {
+  return g_utf8_validate(text.data(), gssize(text.size()), nullptr);
+}
+
+}  // namespace
 
 void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view text) {
-  EngineView* view = Engine::RunningMainView();
-  QueryRouter* queries = view ? view->queries() : nullptr;
+  QueryRouter* queries = QueryRouter::Owning(id);
   if (!queries) return;
   ScopedEngineContext scope;
   queries->Answer(id, success, code, text);
 }
 
 const PageQuerySender* FindPageQuerySender(std::int64_t id) {
-  EngineView* view = Engine::RunningMainView();
-  QueryRouter* queries = view ? view->queries() : nullptr;
+  QueryRouter* queries = QueryRouter::Owning(id);
   return queries ? queries->Sender(id) : nullptr;
 }
 
+void SetViewPageEventHandler(ViewId view, std::function<void(const PageEvent&)> handler) {
+  if (EngineView* found = RunningView(view)) found->SetPageEventHandler(std::move(handler));
+}
+
+void SetViewPageQueryHandler(ViewId view, std::function<void(const PageQuery&)> handler) {
+  if (EngineView* found = RunningView(view)) found->SetPageQueryHandler(std::move(handler));
+}
+
 std::int64_t EvaluatePageScript(const std::string& script) {
-  EngineView* view = Engine::RunningMainView();
-  ScriptRunner* scripts = view ? view->scripts() : nullptr;
-  if (!scripts || !g_utf8_validate(script.data(), gssize(script.size()), nullptr)) return 0;
+  return EvaluateViewScript(MainView(), script);
+}
+
+std::int64_t EvaluateViewScript(ViewId view, const std::string& script) {
+  EngineView* found = RunningView(view);
+  ScriptRunner* scripts = found ? found->scripts() : nullptr;
+  if (!scripts || !IsUtf8(script)) return 0;
   ScopedEngineContext scope;
   return scripts->Run(script);
 }
 
 void AnswerScriptDialog(bool accept, const std::string& text) {
-  EngineView* view = Engine::RunningMainView();
-  PageEvents* events = view ? view->events() : nullptr;
+  AnswerViewDialog(MainView(), accept, text);
+}
+
+void AnswerViewDialog(ViewId view, bool accept, const std::string& text) {
+  EngineView* found = RunningView(view);
+  PageEvents* events = found ? found->events() : nullptr;
   if (!events) return;
   ScopedEngineContext scope;
-  events->AnswerDialog(accept, g_utf8_validate(text.data(), gssize(text.size()), nullptr) ? text : "");
+  events->AnswerDialog(accept, IsUtf8(text) ? text : "");
 }
 
 }  // namespace engine

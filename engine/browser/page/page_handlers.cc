@@ -1,5 +1,7 @@
 #include "page_handlers.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "log.h"
@@ -45,6 +47,16 @@ void SetPageEventHandler(std::function<void(const PageEvent&)> handler) {
 }
 
 const PageHandlers& MainViewPageHandlers() { return MutableMainViewPageHandlers(); }
+
+const PageCalls::EventFunction& PageCalls::EventHandler() const {
+  static const EventFunction none;
+  return event_ ? *event_ : defaults_ ? defaults_->event : none;
+}
+
+const PageCalls::QueryFunction& PageCalls::QueryHandler() const {
+  static const QueryFunction none;
+  return query_ ? *query_ : defaults_ ? defaults_->query : none;
+}
 
 PageCalls::~PageCalls() {
   dropped_since_delivery_ = false;
@@ -127,11 +139,21 @@ void PageCalls::TellDrops() {
   drops_told_at_ = now;
 }
 
+void PageCalls::DropWaiting() {
+  waiting_.clear();
+  taken_ = 0;
+  after_kept_ = 0;
+  std::fill(std::begin(latest_state_), std::end(latest_state_), 0);
+  console_ = new_windows_ = permissions_ = Tally{};
+  cancellations_waiting_ = 0;
+  dropped_since_delivery_ = false;
+}
+
 // A copy of the handler is called, so that the handler may replace itself.
 void PageCalls::DeliverOne(const Call& call) {
   if (const auto* event = std::get_if<PageEvent>(&call)) {
-    if (auto handler = handlers_.event) handler(*event);
-  } else if (auto handler = handlers_.query) {
+    if (auto handler = EventHandler()) handler(*event);
+  } else if (auto handler = QueryHandler()) {
     handler(std::get<PageQuery>(call));
   }
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <variant>
 
 #include "engine_page.h"
@@ -42,21 +43,29 @@ class PageCalls {
   static constexpr Bound kMaxWaitingPermissions = {64, 1 << 16};
 
   // Hands the calls to the main view's handlers.
-  PageCalls() : PageCalls(MainViewPageHandlers()) {}
-  // Hands the calls to `handlers`, which must outlive the queue.
-  explicit PageCalls(const PageHandlers& handlers) : handlers_(handlers) {}
+  PageCalls() : PageCalls(&MainViewPageHandlers()) {}
+  // Hands the calls to `defaults`, which must outlive the queue (null: none), unless the view's
+  // own handler is set.
+  explicit PageCalls(const PageHandlers* defaults) : defaults_(defaults) {}
   // Tells the drops not told yet.
   ~PageCalls();
   PageCalls(const PageCalls&) = delete;
   PageCalls& operator=(const PageCalls&) = delete;
 
+  // The view's own handlers: from now on they take the place of the defaults (an empty function
+  // too: no handler).
+  void SetEventHandler(std::function<void(const PageEvent&)> handler) { event_ = std::move(handler); }
+  void SetQueryHandler(std::function<void(const PageQuery&)> handler) { query_ = std::move(handler); }
+
   // True when there is an event handler: dialogs then wait for its answer.
-  bool HasEventHandler() const { return bool(handlers_.event); }
+  bool HasEventHandler() const { return bool(EventHandler()); }
   // True when there is a query handler: queries are then handed to it.
-  bool HasQueryHandler() const { return bool(handlers_.query); }
+  bool HasQueryHandler() const { return bool(QueryHandler()); }
 
   void Add(PageEvent event);
   void Add(PageQuery query);
+  // Forgets every call waiting (the view goes).
+  void DropWaiting();
   // Query cancellations not yet handed to the host.
   std::size_t CancellationsWaiting() const { return cancellations_waiting_; }
   // Calls the handlers with what was waiting when called; what they cause waits for the next
@@ -66,6 +75,8 @@ class PageCalls {
 
  private:
   using Call = std::variant<PageEvent, PageQuery>;
+  using EventFunction = std::function<void(const PageEvent&)>;
+  using QueryFunction = std::function<void(const PageQuery&)>;
   // What is waiting and what was dropped of one bounded kind.
   struct Tally {
     std::size_t count = 0;
@@ -73,6 +84,8 @@ class PageCalls {
     std::size_t dropped = 0;
   };
 
+  const EventFunction& EventHandler() const;
+  const QueryFunction& QueryHandler() const;
   Tally* TallyOf(PageEventType type);
   static Bound BoundOf(PageEventType type);
   // The waiting event of a kind that tells a state, when a newer one may replace it.
@@ -82,7 +95,9 @@ class PageCalls {
   // Logs the drops when a run of them ended, and at most once a second while it lasts.
   void TellDrops();
 
-  const PageHandlers& handlers_;
+  const PageHandlers* const defaults_;
+  std::optional<EventFunction> event_;  // the view's own; unset: the default
+  std::optional<QueryFunction> query_;
   std::deque<Call> waiting_;
   std::uint64_t taken_ = 0;  // calls taken from the front: the number of waiting_.front()
   // The number of the last call that always waits, plus one; 0 for none yet.

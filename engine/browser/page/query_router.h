@@ -29,6 +29,12 @@ class QueryRouter {
   // `send` carries a message to the renderer; new queries and cancellations go to `calls`.
   using Send = std::function<void(const char* name, const std::vector<MessageValue>& values)>;
   QueryRouter(Send send, PageCalls& calls);
+  ~QueryRouter();
+  QueryRouter(const QueryRouter&) = delete;
+  QueryRouter& operator=(const QueryRouter&) = delete;
+
+  // The router a pending query is with, whichever view it belongs to; null when none is.
+  static QueryRouter* Owning(std::int64_t id);
 
   // A message from the renderer: true when it was the bridge's.
   bool OnMessage(CefProcessMessage& message);
@@ -36,6 +42,8 @@ class QueryRouter {
   void Answer(std::int64_t id, bool success, int code, std::string_view text);
   // The page went (navigation, renderer gone): every pending query ends, each with an event.
   void CancelAll();
+  // The view goes with its page: every pending query ends, and nobody is told.
+  void Forget() { pending_.clear(); }
   // Who sent a pending query, or null: valid until the query ends.
   const PageQuerySender* Sender(std::int64_t id) const;
 

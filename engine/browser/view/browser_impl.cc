@@ -33,7 +33,7 @@ void BrowserImpl::Open(WebKitWebContext* context, ViewId view, const CefString& 
   const CefRect rect = QueryViewRect();
   view_ = std::make_unique<EngineView>(view, context, rect.width, rect.height, Look(),
                                        FrameRate(settings.windowless_frame_rate),
-                                       MainViewPageHandlers(), this);
+                                       &MainViewPageHandlers(), this);
   view_->Load(url.ToString());
 }
 

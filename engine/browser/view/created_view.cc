@@ -6,7 +6,7 @@ namespace engine {
 
 CreatedView::CreatedView(ViewId id, WebKitWebContext* context, const std::string& url, int width,
                          int height, WebKitWebView* main)
-    : view_(id, context, width, height, ViewLook{}, FrameRate(0), handlers_, this, main) {
+    : view_(id, context, width, height, ViewLook{}, FrameRate(0), nullptr, this, main) {
   view_.input()->SetFocused(false);
   view_.Load(url);
 }

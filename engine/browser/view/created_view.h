@@ -25,10 +25,7 @@ class CreatedView : public EngineView::Owner {
   // Only the main view's client hears the renderer's messages; the engine has heard them.
   void OnViewRendererMessage(CefRefPtr<CefProcessMessage>) override {}
 
-  // None yet: the page's events and queries go nowhere, as the main view's do without handlers.
-  PageHandlers handlers_;
   std::function<void(const FramePixels&)> frame_handler_;
-  // Last: it refers to the handlers.
   EngineView view_;
 };
 

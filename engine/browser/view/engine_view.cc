@@ -7,7 +7,7 @@
 namespace engine {
 
 EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int height,
-                       const ViewLook& look, int frame_rate, const PageHandlers& handlers,
+                       const ViewLook& look, int frame_rate, const PageHandlers* handlers,
                        Owner* owner, WebKitWebView* related)
     : id_(id),
       owner_(owner),
@@ -50,6 +50,22 @@ EngineView::~EngineView() {
   page_input_.reset();
   popup_.reset();
   view_.reset();
+}
+
+void EngineView::Mute() {
+  if (muted_) return;
+  muted_ = true;
+  events_->CloseDialog();
+  queries_->Forget();
+  calls_.DropWaiting();
+}
+
+void EngineView::SetPageEventHandler(std::function<void(const PageEvent&)> handler) {
+  if (!muted_) calls_.SetEventHandler(std::move(handler));
+}
+
+void EngineView::SetPageQueryHandler(std::function<void(const PageQuery&)> handler) {
+  if (!muted_) calls_.SetQueryHandler(std::move(handler));
 }
 
 void EngineView::Load(const std::string& uri) {

@@ -38,11 +38,11 @@ class EngineView : public OffscreenView::Delegate {
   };
 
   // A view `width` × `height` view pixels drawn with `look` that hands its page calls to
-  // `handlers` and its frames and messages to `owner`; both must outlive it. With `related`, it
-  // shares that view's web process, and still reloads its own page when that process ends.
-  // Nothing loads until Load.
+  // `handlers` (null: none) until it is given its own, and its frames and messages to `owner`;
+  // both must outlive it. With `related`, it shares that view's web process, and still reloads its
+  // own page when that process ends. Nothing loads until Load.
   EngineView(ViewId id, WebKitWebContext* context, int width, int height, const ViewLook& look,
-             int frame_rate, const PageHandlers& handlers, Owner* owner,
+             int frame_rate, const PageHandlers* handlers, Owner* owner,
              WebKitWebView* related = nullptr);
   // With EndRendererWithView asked for, the view's web process ends with it.
   ~EngineView();
@@ -50,8 +50,10 @@ class EngineView : public OffscreenView::Delegate {
   EngineView& operator=(const EngineView&) = delete;
 
   ViewId id() const { return id_; }
-  // From now on nothing of the view reaches its owner or the host; it stays until destroyed.
-  void Mute() { muted_ = true; }
+  // From now on nothing of the view reaches its owner or the host; it stays until destroyed. Its
+  // open dialog closes with the engine's default answer, its pending queries end unannounced and
+  // what waited for the host is dropped.
+  void Mute();
   bool muted() const { return muted_; }
   // The view's web process ends with it (its web context lives on).
   void EndRendererWithView() { view_->EndRendererWithView(); }
@@ -62,6 +64,10 @@ class EngineView : public OffscreenView::Delegate {
   void SetLook(const ViewLook& look);
   ViewLook look() const { return ViewLook{view_->background(), view_->scale()}; }
   WebKitWebView* web_view() const { return view_->web_view(); }
+
+  // The view's own page handlers, in place of those it was made with (an empty function: none).
+  void SetPageEventHandler(std::function<void(const PageEvent&)> handler);
+  void SetPageQueryHandler(std::function<void(const PageQuery&)> handler);
 
   // The page's input, events, queries and scripts, or null once the view is muted.
   PageInput* input() { return muted_ ? nullptr : page_input_.get(); }
