@@ -38,13 +38,14 @@ struct PageQuerySender {
   bool main_frame;
 };
 
-// Who sent a pending query; null for an id that is not pending. Valid until the query ends
-// (answered with a failure, or with a success unless persistent; cancelled; the engine stopped).
+// Who sent a pending query of any view; null for an id that is not pending. Valid until the query
+// ends (answered with a failure, or with a success unless persistent; cancelled; its view
+// destroyed; the engine stopped).
 const PageQuerySender* FindPageQuerySender(std::int64_t id);
 
-// Answers a pending query of any view: success with `text`, or failure with `code` and `text`. A success
-// keeps a persistent query pending; anything else ends it. Nothing happens for an id that is not
-// pending. A text over the bound of a process message ends the query with failure 413,
+// Answers a pending query of any view: success with `text`, or failure with `code` and `text`. A
+// success keeps a persistent query pending; anything else ends it. Nothing happens for an id that
+// is not pending. A text over the bound of a process message ends the query with failure 413,
 // "Response too large". Malformed UTF-8 reaches the page as U+FFFD.
 void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view text);
 
@@ -93,9 +94,9 @@ void SetPageEventHandler(std::function<void(const PageEvent&)> handler);
 void SetViewPageEventHandler(ViewId view, std::function<void(const PageEvent&)> handler);
 void SetViewPageQueryHandler(ViewId view, std::function<void(const PageQuery&)> handler);
 
-// Runs `script` in the main view's main frame's page world; its outcome arrives as one kScriptResult or
-// kScriptError with the returned id, also when the page navigates or its renderer ends first
-// (see QUORV_EvaluateScript). 0, and nothing runs, without a browser.
+// Runs `script` in the main view's main frame's page world; its outcome arrives as one
+// kScriptResult or kScriptError with the returned id, also when the page navigates or its renderer
+// ends first (see QUORV_EvaluateScript). 0, and nothing runs, without a browser.
 std::int64_t EvaluatePageScript(const std::string& script);
 // As EvaluatePageScript, in `view`; script ids are unique in the process. 0 for an id that names
 // no view.

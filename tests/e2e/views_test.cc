@@ -314,8 +314,9 @@ struct Heard {
     return nullptr;
   }
   bool Saw(int32_t type, const std::string& text) const {
-    return std::any_of(events.begin(), events.end(),
-                       [&](const Event& event) { return event.type == type && event.text == text; });
+    return std::any_of(events.begin(), events.end(), [&](const Event& event) {
+      return event.type == type && event.text == text;
+    });
   }
   std::size_t Count(int32_t type) const {
     return std::count_if(events.begin(), events.end(),
@@ -489,7 +490,8 @@ TEST_F(Views, EveryViewAnswersOnlyItsOwnDialogs) {
   PumpFor(std::chrono::milliseconds(300));
   EXPECT_FALSE(heard_hud.Saw(QUORV_EVENT_TITLE_CHANGED, "hud for the main view"));
   QUORV_ViewAnswerDialog(hud, 1, "for the hud");
-  EXPECT_TRUE(PumpUntil([&] { return heard_hud.Saw(QUORV_EVENT_TITLE_CHANGED, "hud for the hud"); }));
+  EXPECT_TRUE(
+      PumpUntil([&] { return heard_hud.Saw(QUORV_EVENT_TITLE_CHANGED, "hud for the hud"); }));
   EXPECT_EQ(heard_main.Count(QUORV_EVENT_DIALOG), 1u);
   EXPECT_TRUE(elsewhere.events.empty());
 }
@@ -499,8 +501,9 @@ TEST_F(Views, EveryViewAnswersOnlyItsOwnDialogs) {
 std::string BusyPage() {
   return HtmlPage("<html><body><script>addEventListener('load', () => {"
                   "  cefQuery({request: 'first', persistent: true}); cefQuery({request: 'second'});"
-                  "  setTimeout(() => { let n = 0; setInterval(() => { console.log('tick ' + n);"
-                  "    document.title = 'tick ' + n++; cefQuery({request: 'more'}); }, 20); }, 200);"
+                  "  setTimeout(() => { let n = 0; setInterval(() => {"
+                  "    console.log('tick ' + n); document.title = 'tick ' + n++;"
+                  "    cefQuery({request: 'more'}); }, 20); }, 200);"
                   "});</script></body></html>");
 }
 
@@ -524,7 +527,8 @@ TEST_F(Views, AViewDestroyedFromInsideItsTalkCallbacksHearsNothingMore) {
     const int32_t other = QUORV_CreateView(BusyPage().c_str(), 64, 48);
     doomed.Listen(doomed.destroy);
     kept.Listen(other);
-    ASSERT_TRUE(PumpUntil([&] { return doomed.ended_with_view || doomed.Count(QUORV_EVENT_CONSOLE); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return doomed.ended_with_view || doomed.Count(QUORV_EVENT_CONSOLE) > 0; }));
     const std::size_t heard = doomed.events.size() + doomed.queries.size();
     // The other view goes on talking; the destroyed one is silent, its queries end unannounced.
     const std::size_t kept_before = kept.Count(QUORV_EVENT_CONSOLE);

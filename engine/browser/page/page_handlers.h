@@ -52,10 +52,12 @@ class PageCalls {
   PageCalls(const PageCalls&) = delete;
   PageCalls& operator=(const PageCalls&) = delete;
 
+  using EventFunction = std::function<void(const PageEvent&)>;
+  using QueryFunction = std::function<void(const PageQuery&)>;
   // The view's own handlers: from now on they take the place of the defaults (an empty function
   // too: no handler).
-  void SetEventHandler(std::function<void(const PageEvent&)> handler) { event_ = std::move(handler); }
-  void SetQueryHandler(std::function<void(const PageQuery&)> handler) { query_ = std::move(handler); }
+  void SetEventHandler(EventFunction handler) { event_ = std::move(handler); }
+  void SetQueryHandler(QueryFunction handler) { query_ = std::move(handler); }
 
   // True when there is an event handler: dialogs then wait for its answer.
   bool HasEventHandler() const { return bool(EventHandler()); }
@@ -75,8 +77,6 @@ class PageCalls {
 
  private:
   using Call = std::variant<PageEvent, PageQuery>;
-  using EventFunction = std::function<void(const PageEvent&)>;
-  using QueryFunction = std::function<void(const PageQuery&)>;
   // What is waiting and what was dropped of one bounded kind.
   struct Tally {
     std::size_t count = 0;
