@@ -22,6 +22,11 @@ bool Find(void* library, const char* name, F& function, std::string& error) {
   return function != nullptr;
 }
 
+template <class F>
+void FindIfThere(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+}
+
 }  // namespace
 
 bool LoadQuorvane(QuorvaneApi& api, std::string& error) {
@@ -33,13 +38,25 @@ bool LoadQuorvane(QuorvaneApi& api, std::string& error) {
     return false;
   }
 #define QUORV_FIND(name) Find(library, "QUORV_" #name, api.name, error)
-  return QUORV_FIND(Initialize) && QUORV_FIND(Shutdown) && QUORV_FIND(Update) &&
+  const bool found = QUORV_FIND(Initialize) && QUORV_FIND(Shutdown) && QUORV_FIND(Update) &&
          QUORV_FIND(LoadURL) && QUORV_FIND(SetViewport) && QUORV_FIND(MouseMove) &&
          QUORV_FIND(MouseButton) && QUORV_FIND(MouseWheel) && QUORV_FIND(MouseLeave) &&
          QUORV_FIND(KeyEvent) && QUORV_FIND(TextInput) && QUORV_FIND(SetFocus) &&
          QUORV_FIND(SetQueryCallback) && QUORV_FIND(QuerySuccess) && QUORV_FIND(QueryFailure) &&
          QUORV_FIND(SetEventCallback) && QUORV_FIND(AnswerDialog) &&
          QUORV_FIND(SetFrameCallback) && QUORV_FIND(SetBackgroundColor) && QUORV_FIND(SetScale) &&
-         QUORV_FIND(SetOption) && QUORV_FIND(SetAudioCallback);
+         QUORV_FIND(SetOption) && QUORV_FIND(SetAudioCallback) && QUORV_FIND(MainView) &&
+         QUORV_FIND(CreateView) && QUORV_FIND(DestroyView) && QUORV_FIND(ViewLoadURL) &&
+         QUORV_FIND(ViewSetViewport) && QUORV_FIND(ViewMouseMove) &&
+         QUORV_FIND(ViewMouseButton) && QUORV_FIND(ViewMouseWheel) &&
+         QUORV_FIND(ViewMouseLeave) && QUORV_FIND(ViewKeyEvent) && QUORV_FIND(ViewTextInput) &&
+         QUORV_FIND(ViewSetFocus) && QUORV_FIND(ViewSetFrameCallback) &&
+         QUORV_FIND(ViewSetBackgroundColor) && QUORV_FIND(ViewSetScale);
 #undef QUORV_FIND
+  if (!found) return false;
+  FindIfThere(library, "QUORV_ViewSetEventCallback", api.ViewSetEventCallback);
+  FindIfThere(library, "QUORV_ViewSetQueryCallback", api.ViewSetQueryCallback);
+  FindIfThere(library, "QUORV_ViewAnswerDialog", api.ViewAnswerDialog);
+  FindIfThere(library, "QUORV_ViewSetAudioCallback", api.ViewSetAudioCallback);
+  return true;
 }

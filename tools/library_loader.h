@@ -1,6 +1,7 @@
 // Loads libQuorvane at run time, as a game would, and finds the functions the tools call.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "quorvane.h"
@@ -32,6 +33,32 @@ struct QuorvaneApi {
   decltype(&QUORV_SetOption) SetOption = nullptr;
 
   decltype(&QUORV_SetAudioCallback) SetAudioCallback = nullptr;
+
+  decltype(&QUORV_MainView) MainView = nullptr;
+  decltype(&QUORV_CreateView) CreateView = nullptr;
+  decltype(&QUORV_DestroyView) DestroyView = nullptr;
+  decltype(&QUORV_ViewLoadURL) ViewLoadURL = nullptr;
+  decltype(&QUORV_ViewSetViewport) ViewSetViewport = nullptr;
+  decltype(&QUORV_ViewMouseMove) ViewMouseMove = nullptr;
+  decltype(&QUORV_ViewMouseButton) ViewMouseButton = nullptr;
+  decltype(&QUORV_ViewMouseWheel) ViewMouseWheel = nullptr;
+  decltype(&QUORV_ViewMouseLeave) ViewMouseLeave = nullptr;
+  decltype(&QUORV_ViewKeyEvent) ViewKeyEvent = nullptr;
+  decltype(&QUORV_ViewTextInput) ViewTextInput = nullptr;
+  decltype(&QUORV_ViewSetFocus) ViewSetFocus = nullptr;
+  decltype(&QUORV_ViewSetFrameCallback) ViewSetFrameCallback = nullptr;
+  decltype(&QUORV_ViewSetBackgroundColor) ViewSetBackgroundColor = nullptr;
+  decltype(&QUORV_ViewSetScale) ViewSetScale = nullptr;
+
+  // Calls a library may not have yet: null where it lacks them (a created view's page then has
+  // no one to tell its events, queries, dialogs and sound to).
+  void (*ViewSetEventCallback)(std::int32_t view, QUORV_EventCallback callback,
+                               void* user) = nullptr;
+  void (*ViewSetQueryCallback)(std::int32_t view, QUORV_QueryCallback callback,
+                               void* user) = nullptr;
+  void (*ViewAnswerDialog)(std::int32_t view, std::int32_t accept, const char* text) = nullptr;
+  void (*ViewSetAudioCallback)(std::int32_t view, QUORV_AudioCallback callback,
+                               void* user) = nullptr;
 };
 
 // Looks beside this program first (../lib), then where the dynamic linker looks.

@@ -4,8 +4,11 @@
         while running:
             view.update()          # on_frame, on_query and on_event run in here
 
+    with quorvane.View(main_url, 800, 600) as main, quorvane.View(hud_url, 400, 100) as hud:
+        ...                        # the first view started is the main one; the others show beside
+
 The library is found at $QUORVANE_LIBRARY, else by the system's loader (libQuorvane.so.0).
-One view runs at a time, and every call comes from the thread that started it.
+Every call comes from the thread that started the first view.
 """
 import ctypes
 import enum
@@ -87,6 +90,9 @@ _EventCallback = ctypes.CFUNCTYPE(None, ctypes.c_int32, ctypes.c_int64, ctypes.c
                                   ctypes.c_void_p)
 _QueryCallback = ctypes.CFUNCTYPE(None, ctypes.c_int64, ctypes.c_char_p, ctypes.c_int32,
                                   ctypes.c_void_p)
+_AudioCallback = ctypes.CFUNCTYPE(None, ctypes.POINTER(ctypes.c_int16), ctypes.c_int32,
+                                  ctypes.c_int32, ctypes.c_int32, ctypes.c_void_p)
+_I32, _U32, _F64 = ctypes.c_int32, ctypes.c_uint32, ctypes.c_double
 _SIGNATURES = {
     "QUORV_Initialize": (ctypes.c_int32, [ctypes.c_char_p, ctypes.c_void_p, ctypes.c_int32,
                                           ctypes.c_int32]),
@@ -109,6 +115,33 @@ _SIGNATURES = {
     "QUORV_KeyEvent": (None, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32,
                               ctypes.c_uint32]),
     "QUORV_TextInput": (None, [ctypes.c_char_p]),
+    "QUORV_MouseLeave": (None, []),
+    "QUORV_SetFocus": (None, [_I32]),
+    "QUORV_SetBackgroundColor": (None, [_U32]),
+    "QUORV_SetScale": (None, [_F64]),
+    "QUORV_SetAudioCallback": (None, [_AudioCallback, ctypes.c_void_p]),
+    "QUORV_CreateView": (_I32, [ctypes.c_char_p, _I32, _I32]),
+    "QUORV_DestroyView": (None, [_I32]),
+    "QUORV_ViewLoadURL": (None, [_I32, ctypes.c_char_p]),
+    "QUORV_ViewSetViewport": (None, [_I32, _I32, _I32]),
+    "QUORV_ViewMouseMove": (None, [_I32, _I32, _I32, _U32]),
+    "QUORV_ViewMouseButton": (None, [_I32, _I32, _I32, _I32, _I32, _U32]),
+    "QUORV_ViewMouseWheel": (None, [_I32, _I32, _I32, _F64, _F64, _U32]),
+    "QUORV_ViewMouseLeave": (None, [_I32]),
+    "QUORV_ViewKeyEvent": (None, [_I32, ctypes.c_char_p, ctypes.c_char_p, _I32, _U32]),
+    "QUORV_ViewTextInput": (None, [_I32, ctypes.c_char_p]),
+    "QUORV_ViewSetFocus": (None, [_I32, _I32]),
+    "QUORV_ViewSetFrameCallback": (None, [_I32, _FrameCallback, ctypes.c_void_p]),
+    "QUORV_ViewSetBackgroundColor": (None, [_I32, _U32]),
+    "QUORV_ViewSetScale": (None, [_I32, _F64]),
+}
+# Calls a library may not have yet: looked up when first needed.
+_LATER_SIGNATURES = {
+    "QUORV_ViewSetEventCallback": (None, [_I32, _EventCallback, ctypes.c_void_p]),
+    "QUORV_ViewSetQueryCallback": (None, [_I32, _QueryCallback, ctypes.c_void_p]),
+    "QUORV_ViewEvaluateScript": (ctypes.c_int64, [_I32, ctypes.c_char_p]),
+    "QUORV_ViewAnswerDialog": (None, [_I32, _I32, ctypes.c_char_p]),
+    "QUORV_ViewSetAudioCallback": (None, [_I32, _AudioCallback, ctypes.c_void_p]),
 }
 _library = None
 
@@ -122,6 +155,21 @@ def _load():
             function.restype, function.argtypes = result, arguments
         _library = library
     return _library
+
+
+def _later(name):
+    """A call of _LATER_SIGNATURES, or None where the library lacks it."""
+    function = getattr(_load(), name, None)
+    if function is not None:
+        function.restype, function.argtypes = _LATER_SIGNATURES[name]
+    return function
+
+
+def _needed(name):
+    function = _later(name)
+    if function is None:
+        raise RuntimeError("quorvane: this libQuorvane has no %s" % name)
+    return function
 
 
 def _known(kind, value):
@@ -152,6 +200,10 @@ def _answer(dialog, answer):
 class View:
     """A page of width x height pixels, started by `with` (or start()) and stopped at its end.
 
+    The first view started is the library's main view: its start starts the engine and its stop
+    stops it, with every other view. A view started while the main one runs shows beside it
+    (QUORV_CreateView), with its own frames, input, focus and handlers; its stop destroys it.
+
     on_frame(frame): a Frame, for every frame in which something changed.
     on_event(event, value, text): an Event, an int and a str.
     on_query(request): the page's cefQuery; the str it returns (None for "") is the answer,
@@ -163,38 +215,81 @@ class View:
         for the answer: True accepts, False cancels, and for a prompt a str accepts with that
         text. Without it every dialog is accepted (a prompt with ""). An exception cancels the
         dialog and comes out of update().
+    on_audio(samples, channels, rate): the page's sound, a memoryview of interleaved int16
+        samples valid during the call.
+    A view beside the main one takes on_event, on_query, on_dialog and on_audio only from a
+    library that has the View calls for them: start() raises RuntimeError otherwise.
     """
-    _running = None
+    _main = None      # the running main view
+    _beside = set()   # the running views beside it
+    _errors = []      # from handlers, for the next update() of any view
 
     def __init__(self, url, width, height, on_frame=None, on_event=None, on_query=None,
-                 on_dialog=None):
+                 on_dialog=None, on_audio=None):
         self.url, self.width, self.height = url, width, height
         self._on_frame, self._on_event, self._on_query = on_frame, on_event, on_query
-        self._on_dialog = on_dialog
-        self._error = None
+        self._on_dialog, self._on_audio = on_dialog, on_audio
+        self.id = None  # the library's view id while running beside the main view; 0 for it
         # Kept here for as long as the library may call them.
         self._callbacks = (_FrameCallback(self._frame), _EventCallback(self._event),
-                           _QueryCallback(self._query))
+                           _QueryCallback(self._query), _AudioCallback(self._audio))
+
+    @property
+    def running(self):
+        return self is View._main or self in View._beside
 
     def start(self):
-        if View._running is not None:
-            raise RuntimeError("a quorvane.View is already running")
+        if self.running:
+            raise RuntimeError("this quorvane.View is already running")
         url = _c_text(self.url, "the address")
         library = _load()
+        if View._main is not None:
+            return self._start_beside(library, url)
         library.QUORV_SetFrameCallback(self._callbacks[0], None)
         library.QUORV_SetEventCallback(self._callbacks[1], None)
         library.QUORV_SetQueryCallback(self._callbacks[2], None)
+        if self._on_audio is not None:
+            library.QUORV_SetAudioCallback(self._callbacks[3], None)
         if library.QUORV_Initialize(url, None, self.width, self.height) == 0:
             self._forget_callbacks()
             raise RuntimeError("quorvane: the library did not start (standard error says why, "
                                "or this is not the thread that first started it)")
-        View._running = self
+        View._main, self.id = self, 0
+        return self
+
+    def _start_beside(self, library, url):
+        wanted = [name for name, handler in (
+            ("QUORV_ViewSetEventCallback", self._on_event or self._on_dialog),
+            ("QUORV_ViewAnswerDialog", self._on_dialog),
+            ("QUORV_ViewSetQueryCallback", self._on_query),
+            ("QUORV_ViewSetAudioCallback", self._on_audio)) if handler is not None]
+        calls = {name: _needed(name) for name in wanted}
+        view = library.QUORV_CreateView(url, self.width, self.height)
+        if view == 0:
+            raise RuntimeError("quorvane: the library made no view")
+        library.QUORV_ViewSetFrameCallback(view, self._callbacks[0], None)
+        # Without on_event or on_dialog the events still answer the page's dialogs, where they can.
+        set_events = calls.get("QUORV_ViewSetEventCallback") or _later("QUORV_ViewSetEventCallback")
+        if set_events is not None and _later("QUORV_ViewAnswerDialog") is not None:
+            set_events(view, self._callbacks[1], None)
+        if self._on_query is not None:
+            calls["QUORV_ViewSetQueryCallback"](view, self._callbacks[2], None)
+        if self._on_audio is not None:
+            calls["QUORV_ViewSetAudioCallback"](view, self._callbacks[3], None)
+        self.id = view
+        View._beside.add(self)
         return self
 
     def stop(self):
-        if View._running is not self:
+        """Stops this view; the main view's stop stops the engine and every view with it."""
+        if self in View._beside:
+            View._beside.discard(self)
+            _library.QUORV_DestroyView(self.id)  # none of its callbacks runs from here on
             return
-        View._running = None
+        if View._main is not self:
+            return
+        View._main = None
+        View._beside.clear()
         _library.QUORV_Shutdown()
         self._forget_callbacks()
 
@@ -203,6 +298,7 @@ class View:
         _library.QUORV_SetFrameCallback(_FrameCallback(), None)  # a null function pointer
         _library.QUORV_SetEventCallback(_EventCallback(), None)
         _library.QUORV_SetQueryCallback(_QueryCallback(), None)
+        _library.QUORV_SetAudioCallback(_AudioCallback(), None)
 
     def __enter__(self):
         return self.start()
@@ -211,12 +307,14 @@ class View:
         self.stop()
 
     def update(self):
-        """Does the engine's ready work, running the handlers; call it once per frame."""
-        if View._running is not self:
+        """Does the engine's ready work for every view, running the handlers; call it once per
+        frame (from any running view: one call serves them all)."""
+        if not self.running:
             raise RuntimeError("this quorvane.View is not running")
         _library.QUORV_Update()
-        error, self._error = self._error, None
-        if error is not None:
+        if View._errors:
+            error = View._errors[0]
+            View._errors.clear()
             raise error
 
     def pump_until(self, condition, timeout=30.0, interval=0.002):
@@ -228,39 +326,62 @@ class View:
             self.update()
             time.sleep(interval)
 
+    # The main view's calls without a view, so that its settings stay the library's defaults.
+    def _call(self, name, *arguments):
+        if self.id == 0 or not self.running:
+            return getattr(_library, "QUORV_" + name)(*arguments)
+        return getattr(_library, "QUORV_View" + name)(self.id, *arguments)
+
     def load(self, url):
-        _library.QUORV_LoadURL(_c_text(url, "the address"))
+        self._call("LoadURL", _c_text(url, "the address"))
 
     def resize(self, width, height):
         self.width, self.height = width, height
-        _library.QUORV_SetViewport(width, height)
+        self._call("SetViewport", width, height)
 
     def evaluate(self, script):
         """Runs script in the page; its result comes as Event.SCRIPT_RESULT with this id.
         ValueError for a script that holds a NUL character."""
-        return _library.QUORV_EvaluateScript(_c_text(script, "the script"))
+        script = _c_text(script, "the script")
+        if self.id == 0 or not self.running:
+            return _library.QUORV_EvaluateScript(script)
+        return _needed("QUORV_ViewEvaluateScript")(self.id, script)
 
     def mouse_move(self, x, y, modifiers=0):
-        _library.QUORV_MouseMove(x, y, modifiers)
+        self._call("MouseMove", x, y, modifiers)
 
     def mouse_button(self, x, y, button, pressed, modifiers=0):
-        _library.QUORV_MouseButton(x, y, button, int(pressed), modifiers)
+        self._call("MouseButton", x, y, button, int(pressed), modifiers)
 
     def mouse_wheel(self, x, y, delta_x, delta_y, modifiers=0):
-        _library.QUORV_MouseWheel(x, y, delta_x, delta_y, modifiers)
+        self._call("MouseWheel", x, y, delta_x, delta_y, modifiers)
+
+    def mouse_leave(self):
+        self._call("MouseLeave")
 
     def key(self, key, code=None, pressed=True, modifiers=0):
         """A DOM key ("Enter", "a") and code ("KeyA"); text comes only from text()."""
         code = _c_text(code, "the code") if code else None
-        _library.QUORV_KeyEvent(_c_text(key, "the key"), code, int(pressed), modifiers)
+        self._call("KeyEvent", _c_text(key, "the key"), code, int(pressed), modifiers)
 
     def text(self, text):
-        _library.QUORV_TextInput(_c_text(text, "the text"))
+        self._call("TextInput", _c_text(text, "the text"))
+
+    def focus(self, focused=True):
+        """Gives the view the keyboard, or takes it away; several views may have it at once."""
+        self._call("SetFocus", int(bool(focused)))
+
+    def background(self, rgba):
+        """0xRRGGBBAA where the page leaves its background out."""
+        self._call("SetBackgroundColor", rgba)
+
+    def scale(self, scale):
+        """Device pixels per page pixel, 0.25 to 4."""
+        self._call("SetScale", scale)
 
     # The handlers run inside QUORV_Update; an exception cannot cross C, so it waits for update().
     def _keep_error(self, error):
-        if self._error is None:
-            self._error = error
+        View._errors.append(error)
 
     def _frame(self, frame, user):
         if self._on_frame is None:
@@ -296,7 +417,25 @@ class View:
         except Exception as error:
             accept, text = 0, None
             self._keep_error(error)
-        _library.QUORV_AnswerDialog(accept, text)
+        if self.id == 0:
+            _library.QUORV_AnswerDialog(accept, text)
+        else:
+            _needed("QUORV_ViewAnswerDialog")(self.id, accept, text)
+
+    def _audio(self, samples, frames, channels, rate, user):
+        if self._on_audio is None:
+            return
+        count = frames * channels
+        data = memoryview((ctypes.c_int16 * count).from_address(
+            ctypes.addressof(samples.contents))).cast("B").cast("h")
+        try:
+            self._on_audio(data, channels, rate)
+        except Exception as error:
+            self._keep_error(error)
+        try:
+            data.release()
+        except BufferError:
+            pass
 
     def _query(self, query, request, persistent, user):
         if self._on_query is None:

@@ -1,6 +1,6 @@
 """quorvane.View from examples/python: queries answered by returning or raising, frames as
-memoryviews that end with their call, handler errors out of update(), one running view at a
-time, dialogs answered, text with a NUL refused, a start that fails."""
+memoryviews that end with their call, handler errors out of update(), views beside the main one,
+dialogs answered, text with a NUL refused, a start that fails."""
 import os
 import sys
 import threading
@@ -16,6 +16,8 @@ const ask = request => new Promise(done => cefQuery({request,
 Promise.all([ask('name'), ask('secret')]).then(outcomes => { document.title = outcomes.join(', '); });
 </script>"""
 GREEN_PAGE = "data:text/html,<body style='background: rgb(0, 90, 0)'>"
+RED_PAGE = "data:text/html,<body style='background: rgb(160, 0, 0)'>"
+FIELD_PAGE = "data:text/html,<body style='background: rgb(160, 0, 0)'>"
 # Asks all three kinds of dialog and puts the answers in its title.
 DIALOG_PAGE = """data:text/html,<script>
 setTimeout(() => { alert('hello'); const ok = confirm('sure?'); const name = prompt('name?');
@@ -67,12 +69,29 @@ class ViewTest(unittest.TestCase):
             with self.assertRaises(KeyError):
                 view.pump_until(lambda: False, timeout=60)
 
-    def test_one_view_runs_at_a_time(self):
-        with quorvane.View(GREEN_PAGE, 64, 48):
-            with self.assertRaises(RuntimeError):
-                quorvane.View(GREEN_PAGE, 64, 48).start()
-        with quorvane.View(GREEN_PAGE, 64, 48):
-            pass  # the first one's end makes room
+    def test_views_beside_the_main_one_have_their_own_frames(self):
+        main, centres = Recorder(), []
+
+        def on_beside_frame(frame):  # the size and the pixel in the middle
+            at = frame.height // 2 * frame.stride + frame.width // 2 * 4
+            centres.append((frame.width, frame.height, bytes(frame.pixels[at:at + 4])))
+        green, red = bytes([0, 90, 0, 255]), bytes([160, 0, 0, 255])
+        with quorvane.View(GREEN_PAGE, 64, 48, on_frame=main.on_frame) as first:
+            with quorvane.View(FIELD_PAGE, 32, 24, on_frame=on_beside_frame) as second:
+                self.assertGreater(second.id, 0)
+                first.pump_until(lambda: main.frames and centres and centres[-1][2] == red)
+                self.assertEqual(main.frames[-1][:2] + centres[-1][:2], (64, 48, 32, 24))
+                second.resize(40, 20)
+                second.pump_until(lambda: centres[-1][:2] == (40, 20))
+            self.assertFalse(second.running)
+            self.assertEqual(main.frames[-1][4], green)
+            with quorvane.View(RED_PAGE, 16, 16) as third:
+                pass
+        self.assertFalse(first.running or third.running)
+        with self.assertRaises(RuntimeError):
+            third.update()
+        with quorvane.View(RED_PAGE, 16, 16, on_frame=main.on_frame) as again:
+            self.assertEqual(again.id, 0)  # the main view's end stopped everything
 
     def test_a_view_that_is_not_running_cannot_update(self):
         with self.assertRaises(RuntimeError):

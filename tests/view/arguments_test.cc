@@ -16,7 +16,7 @@ ParseResult Parse(std::vector<const char*> arguments, ViewerOptions& options) {
 TEST(ViewerArguments, DefaultsWithAPageOnly) {
   ViewerOptions options;
   ASSERT_EQ(Parse({"page.html"}, options), ParseResult::kRun);
-  EXPECT_EQ(options.page, "page.html");
+  EXPECT_EQ(options.pages, std::vector<std::string>{"page.html"});
   EXPECT_EQ(options.width, 1280);
   EXPECT_EQ(options.height, 720);
   EXPECT_EQ(options.scale, 0);
@@ -31,7 +31,7 @@ TEST(ViewerArguments, EveryOption) {
                    "--transparent", "--frame-rate", "60", "--profile", "/tmp/p"},
                   options),
             ParseResult::kRun);
-  EXPECT_EQ(options.page, "https://example.org/");
+  EXPECT_EQ(options.pages, std::vector<std::string>{"https://example.org/"});
   EXPECT_EQ(options.width, 800);
   EXPECT_EQ(options.height, 450);
   EXPECT_EQ(options.scale, 1.5);
@@ -43,7 +43,8 @@ TEST(ViewerArguments, EveryOption) {
 TEST(ViewerArguments, BadOnesAreRefused) {
   const std::vector<std::vector<const char*>> bad = {
       {},
-      {"a.html", "b.html"},
+      {""},
+      {"a.html", ""},
       {"--size", "800", "a.html"},
       {"--size", "800x450x2", "a.html"},
       {"--size", "0x450", "a.html"},
@@ -62,6 +63,14 @@ TEST(ViewerArguments, BadOnesAreRefused) {
     EXPECT_EQ(Parse(arguments, options), ParseResult::kBad)
         << (arguments.empty() ? "(none)" : arguments[0]);
   }
+}
+
+TEST(ViewerArguments, SeveralPagesInTheirOrder) {
+  ViewerOptions options;
+  ASSERT_EQ(Parse({"a.html", "--size", "800x450", "https://example.org/", "c.html"}, options),
+            ParseResult::kRun);
+  EXPECT_EQ(options.pages,
+            (std::vector<std::string>{"a.html", "https://example.org/", "c.html"}));
 }
 
 TEST(ViewerArguments, HelpIsAsked) {

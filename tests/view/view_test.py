@@ -3,7 +3,8 @@
 lines the page logs (the viewer writes them on standard error as "console: ...") and by
 screenshots of the window.
 
-usage: view_test.py VIEWER PAGES_DIR interactive|transparent|dialogs|sound|page_text|arguments
+usage: view_test.py VIEWER PAGES_DIR
+       interactive|transparent|dialogs|sound|page_text|tiled|arguments
 Exits 0 on success, 1 on failure, 77 when no X server can be started here.
 """
 
@@ -362,6 +363,57 @@ def page_text(viewer_path, pages, display):
         viewer.kill()
 
 
+def tiled(viewer_path, pages, display):
+    """Two pages side by side: the second is a created view, without the main view's events in
+    a library that cannot give them, so it is checked by its pixels."""
+    page = "file://" + os.path.abspath(os.path.join(pages, "tiled.html"))
+    viewer = Viewer(viewer_path, display, page + "?name=first", page + "?name=second",
+                    "--size", "640x240")
+    blue, red, green = (0, 0, 200), (200, 0, 0), (0, 160, 0)
+    try:
+        viewer.wait_line(r"console: ready first 320x240")
+        window = viewer.find_window()
+
+        def colours(first, second):
+            """Both tiles show the colours (a point near each one's bottom right corner)."""
+            def shown():
+                picture = viewer.screenshot()
+                left = picture.pixel(picture.width // 2 - 20, picture.height - 20)
+                right = picture.pixel(picture.width - 20, picture.height - 20)
+                return near(left, first) and near(right, second)
+            try:
+                wait_for(f"tiles of {first} and {second}", shown, interval=0.2)
+            except Failure:
+                picture = viewer.screenshot()
+                seen = (picture.pixel(picture.width // 2 - 20, picture.height - 20),
+                        picture.pixel(picture.width - 20, picture.height - 20))
+                raise Failure(f"expected tiles of {first} and {second}, saw {seen}")
+        colours(blue, red)
+
+        # A click in the second page gives it the keyboard: typing reaches it and it alone.
+        viewer.xdotool("windowfocus", "--sync", window)
+        viewer.xdotool("mousemove", "--window", window, "480", "120", "click", "1")
+
+        def typed_into_second():
+            viewer.xdotool("type", "x")
+            try:
+                colours(blue, green)
+                return True
+            except Failure:
+                return False
+        wait_for("text in the second page", lambda: typed_into_second(), interval=0.5)
+        if any(line.startswith("console: value first") for line in viewer.lines_since(0)):
+            raise Failure("text typed into the second page reached the first")
+
+        # The window's new size is shared out again.
+        mark = viewer.line_count()
+        viewer.xdotool("windowsize", window, "800", "300")
+        viewer.wait_line(r"console: size first 400x300", mark)
+        viewer.quit()
+    finally:
+        viewer.kill()
+
+
 def cycle_starts(samples, rate=48000):
     """Where the tone's cycles rise through zero: the rises followed, within half a 440 Hz
     period, by a loud peak (resampling rings around zero where a sound stops)."""
@@ -417,7 +469,7 @@ def sound(viewer_path, pages, display):
 
 def arguments(viewer_path):
     for bad in ([], ["--size", "0x10", "page.html"], ["--scale", "9", "page.html"],
-                ["--frame-rate", "61", "page.html"], ["a.html", "b.html"], ["--nope", "a.html"]):
+                ["--frame-rate", "61", "page.html"], ["a.html", ""], ["--nope", "a.html"]):
         result = subprocess.run([viewer_path, *bad], capture_output=True, text=True,
                                 timeout=STEP_TIMEOUT)
         if result.returncode != 2 or not result.stderr.startswith("usage: quorvane-view"):
@@ -436,7 +488,8 @@ def main():
                 return SKIP
             try:
                 scenarios = {"interactive": interactive, "transparent": transparent,
-                             "dialogs": dialogs, "sound": sound, "page_text": page_text}
+                             "dialogs": dialogs, "sound": sound, "page_text": page_text,
+                             "tiled": tiled}
                 scenarios[scenario](viewer_path, pages, display.name)
             finally:
                 display.stop()

@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 const char kViewerUsage[] =
-    "usage: quorvane-view URL|FILE [--size WxH] [--scale S] [--transparent] [--frame-rate N]\n"
-    "                     [--profile DIR]\n"
+    "usage: quorvane-view URL|FILE [URL|FILE...] [--size WxH] [--scale S] [--transparent]\n"
+    "                     [--frame-rate N] [--profile DIR]\n"
+    "  several pages show tiled in the window; the keyboard goes to the one last clicked\n"
     "  --size         window size, default 1280x720\n"
     "  --scale        device pixels per view pixel (0.25 to 4), default the window's own\n"
     "  --transparent  no page background: a checkerboard shows where the page leaves it out\n"
@@ -33,7 +34,6 @@ bool ParseNumber(const char* text, double& value) {
 }  // namespace
 
 ParseResult ParseArguments(int argc, const char* const* argv, ViewerOptions& options) {
-  bool have_page = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -55,12 +55,11 @@ ParseResult ParseArguments(int argc, const char* const* argv, ViewerOptions& opt
     } else if (arg == "--profile" && has_value) {
       options.profile = argv[++i];
       if (options.profile.empty()) return ParseResult::kBad;
-    } else if (arg.rfind("--", 0) == 0 || have_page) {
+    } else if (arg.rfind("--", 0) == 0 || arg.empty()) {
       return ParseResult::kBad;
     } else {
-      options.page = arg;
-      have_page = true;
+      options.pages.push_back(arg);
     }
   }
-  return have_page && !options.page.empty() ? ParseResult::kRun : ParseResult::kBad;
+  return options.pages.empty() ? ParseResult::kBad : ParseResult::kRun;
 }

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ViewerOptions {
-  std::string page;  // a URL, or a file to show
+  std::vector<std::string> pages;  // URLs or files to show, tiled; the first is the main view
   int width = 1280;  // window size in screen coordinates
   int height = 720;
   double scale = 0;  // device pixels per view pixel; 0 follows the window's

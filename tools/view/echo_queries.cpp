@@ -8,14 +8,14 @@ constexpr char kEcho[] = "echo:";
 
 }  // namespace
 
-EchoQueries::EchoQueries(const QuorvaneApi& api) : api_(api) {
-  api_.SetQueryCallback(&EchoQueries::OnQuery, this);
+EchoQueries::EchoQueries(const ViewCalls& view) : view_(view) {
+  view_.SetQueryCallback(&EchoQueries::OnQuery, this);
 }
 
-EchoQueries::~EchoQueries() { api_.SetQueryCallback(nullptr, nullptr); }
+EchoQueries::~EchoQueries() { view_.SetQueryCallback(nullptr, nullptr); }
 
 void EchoQueries::OnQuery(std::int64_t query, const char* request, std::int32_t, void* self) {
-  const QuorvaneApi& api = static_cast<EchoQueries*>(self)->api_;
+  const QuorvaneApi& api = static_cast<EchoQueries*>(self)->view_.api();
   if (std::strncmp(request, kEcho, sizeof kEcho - 1) == 0) {
     api.QuerySuccess(query, request + sizeof kEcho - 1);
   } else {

@@ -2,12 +2,13 @@
 // "echo:<text>" succeeds with <text>; anything else fails with 404, "no handler".
 #pragma once
 
-#include "library_loader.h"
+#include "view_calls.h"
 
-// Answers the page's queries from now until destroyed.
+// Answers the view's queries from now until destroyed (none where the library cannot give a
+// created view's queries).
 class EchoQueries {
  public:
-  explicit EchoQueries(const QuorvaneApi& api);
+  explicit EchoQueries(const ViewCalls& view);
   ~EchoQueries();
   EchoQueries(const EchoQueries&) = delete;
   EchoQueries& operator=(const EchoQueries&) = delete;
@@ -16,5 +17,5 @@ class EchoQueries {
   static void OnQuery(std::int64_t query, const char* request, std::int32_t persistent,
                       void* self);
 
-  const QuorvaneApi& api_;
+  const ViewCalls view_;
 };

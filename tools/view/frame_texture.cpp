@@ -68,6 +68,6 @@ void FrameTexture::Upload(const QUORV_Frame& frame) {
   SDL_UpdateTexture(texture_.get(), &dirty, straight_.data(), int(row_bytes));
 }
 
-void FrameTexture::Draw() const {
-  if (texture_) SDL_RenderCopy(renderer_, texture_.get(), nullptr, nullptr);
+void FrameTexture::Draw(const SDL_Rect* where) const {
+  if (texture_) SDL_RenderCopy(renderer_, texture_.get(), nullptr, where);
 }

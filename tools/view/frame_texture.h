@@ -16,8 +16,9 @@ class FrameTexture {
 
   // Takes the frame's dirty rectangle; a frame of a new size makes a new texture.
   void Upload(const QUORV_Frame& frame);
-  // Stretches the last frame over the whole output; nothing before the first frame.
-  void Draw() const;
+  // Stretches the last frame over `where` in output pixels (null: the whole output); nothing
+  // before the first frame.
+  void Draw(const SDL_Rect* where) const;
 
  private:
   bool MakeTexture(int width, int height);

@@ -18,12 +18,13 @@ const char* ConsolePrefix(std::int64_t level) {
 
 }  // namespace
 
-PageEvents::PageEvents(const QuorvaneApi& api, SDL_Window* window, std::string address)
-    : api_(api), window_(window), address_(std::move(address)) {
-  api_.SetEventCallback(&PageEvents::OnEvent, this);
+PageEvents::PageEvents(const ViewCalls& view, SDL_Window* window, Cursors& cursors,
+                       std::string address)
+    : view_(view), window_(window), cursors_(cursors), address_(std::move(address)) {
+  editable_ = !view_.SetEventCallback(&PageEvents::OnEvent, this);
 }
 
-PageEvents::~PageEvents() { api_.SetEventCallback(nullptr, nullptr); }
+PageEvents::~PageEvents() { view_.SetEventCallback(nullptr, nullptr); }
 
 void PageEvents::OnEvent(std::int32_t event, std::int64_t value, const char* text, void* self) {
   static_cast<PageEvents*>(self)->Handle(event, value, text ? text : "");
@@ -35,18 +36,13 @@ void PageEvents::Handle(std::int32_t event, std::int64_t value, const std::strin
       address_ = text;
       break;
     case QUORV_EVENT_TITLE_CHANGED:
-      SDL_SetWindowTitle(window_, text.empty() ? "quorvane-view" : text.c_str());
+      title_ = text;
       break;
     case QUORV_EVENT_CURSOR:
       cursors_.Show(text);
       break;
     case QUORV_EVENT_FOCUS_EDITABLE:
-      // Text events come only while a field can take them (an input method opens for them).
-      if (value) {
-        SDL_StartTextInput();
-      } else {
-        SDL_StopTextInput();
-      }
+      editable_ = value != 0;
       break;
     case QUORV_EVENT_CONSOLE:
       std::fprintf(stderr, "%s%s\n", ConsolePrefix(value), TerminalLine(text).c_str());
@@ -68,5 +64,5 @@ void PageEvents::AnswerDialog() {
   if (dialog_kind_ == 0) return;
   const int kind = dialog_kind_;
   dialog_kind_ = 0;
-  api_.AnswerDialog(AskUser(window_, kind, dialog_message_), "");
+  view_.AnswerDialog(AskUser(window_, kind, dialog_message_), "");
 }

@@ -1,4 +1,5 @@
-// What the page tells the viewer: its title, cursor, text fields, console, failures and dialogs.
+// What one view's page tells the viewer: its title, cursor, text fields, console, failures and
+// dialogs.
 #pragma once
 
 #include <SDL.h>
@@ -7,18 +8,23 @@
 #include <string>
 
 #include "cursors.h"
-#include "library_loader.h"
+#include "view_calls.h"
 
 class PageEvents {
  public:
   // Listens from now until destroyed. `address` is the page first asked for.
-  PageEvents(const QuorvaneApi& api, SDL_Window* window, std::string address);
+  PageEvents(const ViewCalls& view, SDL_Window* window, Cursors& cursors, std::string address);
   ~PageEvents();
   PageEvents(const PageEvents&) = delete;
   PageEvents& operator=(const PageEvents&) = delete;
 
   // The page's address as it last changed.
   const std::string& address() const { return address_; }
+  // The page's title; empty before it has one.
+  const std::string& title() const { return title_; }
+  // Whether a text field of the page has the focus. A view whose events the library cannot give
+  // counts as always having one, so that typing still reaches it.
+  bool editable() const { return editable_; }
   // Asks the user about the dialog the page waits on, if any, and gives the page the answer.
   // Called between pumps: the message box blocks until answered.
   void AnswerDialog();
@@ -27,10 +33,12 @@ class PageEvents {
   static void OnEvent(std::int32_t event, std::int64_t value, const char* text, void* self);
   void Handle(std::int32_t event, std::int64_t value, const std::string& text);
 
-  const QuorvaneApi& api_;
+  const ViewCalls view_;
   SDL_Window* const window_;
+  Cursors& cursors_;
   std::string address_;
-  Cursors cursors_;
+  std::string title_;
+  bool editable_ = false;
   int dialog_kind_ = 0;  // 0: none waits
   std::string dialog_message_;
 };

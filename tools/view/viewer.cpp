@@ -5,7 +5,6 @@
 
 #include "address_prompt.h"
 #include "checkerboard.h"
-#include "input.h"
 #include "page_address.h"
 #include "shortcuts.h"
 #include "window_scale.h"
@@ -15,11 +14,23 @@ namespace {
 // Without vsync (Xvfb, some drivers) the loop still keeps to a display's pace.
 constexpr Uint64 kFrameMicroseconds = 1000000 / 60;
 
+constexpr char kUntitled[] = "quorvane-view";
+
 Uint64 Microseconds() {
   return SDL_GetPerformanceCounter() * 1000000 / SDL_GetPerformanceFrequency();
 }
 
 }  // namespace
+
+Viewer::Pane::Pane(const ViewCalls& view, SDL_Renderer* renderer, bool transparent,
+                   SDL_Window* window, Cursors& cursors, std::string address)
+    : view(view),
+      texture(renderer, transparent),
+      events(view, window, cursors, std::move(address)),
+      queries(view) {
+  view.SetFrameCallback(&Viewer::OnFrame, this);
+  if (transparent) view.SetBackgroundColor(0x00000000);
+}
 
 Viewer::Viewer(const QuorvaneApi& api, const ViewerOptions& options, SDL_Window* window,
                SDL_Renderer* renderer)
@@ -27,13 +38,13 @@ Viewer::Viewer(const QuorvaneApi& api, const ViewerOptions& options, SDL_Window*
       options_(options),
       window_(window),
       renderer_(renderer),
-      texture_(renderer, options.transparent),
-      events_(api, window, PageAddress(options.page)),
-      queries_(api),
-      audio_(AudioOutput::Open(api)) {
-  api_.SetFrameCallback(&Viewer::OnFrame, this);
+      audio_(AudioOutput::Open(api)),
+      title_shown_(kUntitled) {
+  panes_.push_back(std::make_unique<Pane>(ViewCalls(api, ViewCalls::kMainView), renderer,
+                                          options_.transparent, window,
+                                          cursors_, PageAddress(options_.pages.front())));
+  // The main view's sound only: one device cannot play several streams without a mixer.
   if (audio_) api_.SetAudioCallback(&Viewer::OnAudio, this);
-  if (options_.transparent) api_.SetBackgroundColor(0x00000000);
   if (options_.frame_rate > 0) {
     api_.SetOption("frame-rate", std::to_string(options_.frame_rate).c_str());
   }
@@ -43,14 +54,13 @@ Viewer::Viewer(const QuorvaneApi& api, const ViewerOptions& options, SDL_Window*
 }
 
 Viewer::~Viewer() {
-  api_.SetFrameCallback(nullptr, nullptr);
+  for (const auto& pane : panes_) pane->view.SetFrameCallback(nullptr, nullptr);
   api_.SetAudioCallback(nullptr, nullptr);
 }
 
-void Viewer::OnFrame(const QUORV_Frame* frame, void* self) {
-  auto* viewer = static_cast<Viewer*>(self);
-  viewer->texture_.Upload(*frame);
-  viewer->redraw_ = true;
+void Viewer::OnFrame(const QUORV_Frame* frame, void* pane) {
+  static_cast<Pane*>(pane)->texture.Upload(*frame);
+  static_cast<Pane*>(pane)->fresh = true;
 }
 
 void Viewer::OnAudio(const std::int16_t* samples, std::int32_t frames, std::int32_t channels,
@@ -58,25 +68,54 @@ void Viewer::OnAudio(const std::int16_t* samples, std::int32_t frames, std::int3
   static_cast<Viewer*>(self)->audio_->Play(samples, frames, channels, sample_rate);
 }
 
+bool Viewer::CreateViews() {
+  const std::vector<Tile> tiles = TileWindow(int(options_.pages.size()), width_, height_);
+  for (std::size_t i = 1; i < options_.pages.size(); ++i) {
+    const std::string address = PageAddress(options_.pages[i]);
+    const std::int32_t view = api_.CreateView(address.c_str(), tiles[i].width, tiles[i].height);
+    if (view == 0) return false;
+    panes_.push_back(std::make_unique<Pane>(ViewCalls(api_, view), renderer_,
+                                            options_.transparent, window_, cursors_, address));
+    panes_.back()->tile = tiles[i];
+    if (scale_ != 1) panes_.back()->view.SetScale(scale_);
+  }
+  std::vector<ViewCalls> views;
+  for (const auto& pane : panes_) views.push_back(pane->view);
+  input_.Place(views, tiles);
+  return true;
+}
+
 int Viewer::Run() {
-  FitView();
-  if (api_.Initialize(events_.address().c_str(), nullptr, width_, height_) == 0) {
+  FitViews();
+  Pane& main = *panes_.front();
+  if (api_.Initialize(main.events.address().c_str(), nullptr, main.tile.width,
+                      main.tile.height) == 0) {
     std::fprintf(stderr, "quorvane-view: libQuorvane did not start\n");
     return 1;
   }
+  if (!CreateViews()) {
+    std::fprintf(stderr, "quorvane-view: libQuorvane made no view for a page\n");
+    api_.Shutdown();
+    return 1;
+  }
   // The view starts focused; a window that opened behind another is not.
-  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) api_.SetFocus(0);
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) main.view.SetFocus(false);
   while (running_) {
     const Uint64 start = Microseconds();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
     api_.Update();
+    for (const auto& pane : panes_) {
+      redraw_ = redraw_ || pane->fresh;
+      pane->fresh = false;
+    }
     if (audio_) audio_->Pump();
-    events_.AnswerDialog();
+    for (const auto& pane : panes_) pane->events.AnswerDialog();
+    FollowKeyboardPage();
     if (wants_address_) {
       wants_address_ = false;
       const std::string address = AskForAddress();
-      if (!address.empty()) api_.LoadURL(address.c_str());
+      if (!address.empty()) panes_[std::size_t(input_.keyboard())]->view.LoadURL(address.c_str());
     }
     if (redraw_) Draw();
     const Uint64 spent = Microseconds() - start;
@@ -96,7 +135,7 @@ void Viewer::Handle(const SDL_Event& event) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-        FitView();
+        FitViews();
         redraw_ = true;
         break;
       case SDL_WINDOWEVENT_EXPOSED:
@@ -106,16 +145,17 @@ void Viewer::Handle(const SDL_Event& event) {
         break;
     }
   }
-  ForwardInput(api_, event);
+  input_.Forward(event);
 }
 
 bool Viewer::HandleShortcut(const SDL_KeyboardEvent& key) {
   const Shortcut shortcut = ShortcutFor(key);
   if (shortcut == Shortcut::kNone) return false;
   if (key.repeat) return true;
+  Pane& pane = *panes_[std::size_t(input_.keyboard())];
   switch (shortcut) {
     case Shortcut::kReload:
-      api_.LoadURL(events_.address().c_str());
+      pane.view.LoadURL(pane.events.address().c_str());
       break;
     case Shortcut::kTypeAddress:
       wants_address_ = true;
@@ -129,20 +169,48 @@ bool Viewer::HandleShortcut(const SDL_KeyboardEvent& key) {
   return true;
 }
 
-void Viewer::FitView() {
+void Viewer::FitViews() {
   int width = 0, height = 0, pixels_wide = 0, pixels_high = 0;
   SDL_GetWindowSize(window_, &width, &height);
   SDL_GetRendererOutputSize(renderer_, &pixels_wide, &pixels_high);
-  // A HiDPI window has more pixels than screen coordinates; the page draws at that density.
+  // A HiDPI window has more pixels than screen coordinates; the pages draw at that density.
   const double scale = options_.scale > 0 ? options_.scale : WindowScale(width, pixels_wide);
   if (scale != scale_) {
     scale_ = scale;
-    api_.SetScale(scale);
+    for (const auto& pane : panes_) pane->view.SetScale(scale);
   }
-  if (width != width_ || height != height_) {
-    width_ = width;
-    height_ = height;
-    api_.SetViewport(width, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  // Before the start only the main view exists; the others are made at their tiles' sizes.
+  const std::vector<Tile> tiles = TileWindow(int(options_.pages.size()), width, height);
+  std::vector<ViewCalls> views;
+  for (std::size_t i = 0; i < panes_.size(); ++i) {
+    Pane& pane = *panes_[i];
+    if (tiles[i].width != pane.tile.width || tiles[i].height != pane.tile.height) {
+      pane.view.SetViewport(tiles[i].width, tiles[i].height);
+    }
+    pane.tile = tiles[i];
+    views.push_back(pane.view);
+  }
+  if (panes_.size() == options_.pages.size()) input_.Place(views, tiles);
+}
+
+void Viewer::FollowKeyboardPage() {
+  const PageEvents& events = panes_[std::size_t(input_.keyboard())]->events;
+  const std::string title = events.title().empty() ? kUntitled : events.title();
+  if (title != title_shown_) {
+    SDL_SetWindowTitle(window_, title.c_str());
+    title_shown_ = title;
+  }
+  // Text events come only while a field can take them (an input method opens for them).
+  if (events.editable() != text_input_) {
+    text_input_ = events.editable();
+    if (text_input_) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
   }
 }
 
@@ -153,7 +221,16 @@ void Viewer::Draw() {
     SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
     SDL_RenderClear(renderer_);
   }
-  texture_.Draw();
+  int pixels_wide = 0, pixels_high = 0;
+  SDL_GetRendererOutputSize(renderer_, &pixels_wide, &pixels_high);
+  const double across = width_ > 0 ? double(pixels_wide) / width_ : 1;
+  const double down = height_ > 0 ? double(pixels_high) / height_ : 1;
+  for (const auto& pane : panes_) {
+    const Tile& tile = pane->tile;
+    const SDL_Rect where{int(tile.x * across), int(tile.y * down), int(tile.width * across),
+                         int(tile.height * down)};
+    pane->texture.Draw(panes_.size() == 1 ? nullptr : &where);
+  }
   SDL_RenderPresent(renderer_);
   redraw_ = false;
 }
