@@ -400,9 +400,15 @@ QUORV_EXPORT void QUORV_ViewSetScale(int32_t view, double scale);
 /* ---- Host-served resources -------------------------------------------------------------------
  *
  * The host serves every address of a scheme it names (app://ui/index.html) from its own data:
- * pages, scripts, style sheets, images, fonts, media, fetch and XHR. The scheme's pages are
+ * pages, frames, scripts, style sheets, images, fonts, fetch and XHR. The scheme's pages are
  * secure contexts and may fetch their own scheme. Schemes are case-insensitive: the URL the
  * callback gets has it lowercased.
+ *
+ * Media: the engine here (WPE WebKit 2.38) hands an <audio> or <video> address to GStreamer,
+ * which reads only http, https and blob addresses through the engine: a src on the host's scheme
+ * fails with MediaError code 4 (MEDIA_ERR_SRC_NOT_SUPPORTED), without a request to the host. A
+ * page plays such a sound by fetching it and playing a blob URL of it:
+ * `audio.src = URL.createObjectURL(await (await fetch("app://ui/tone.ogg")).blob())`.
  *
  * The callback runs inside QUORV_Update, once per request, with an id unique in the process, the
  * view whose page asked, and the URL. Answer with QUORV_ResourceRespond then or in a later update.
@@ -414,16 +420,16 @@ typedef void (*QUORV_ResourceCallback)(int64_t request, int32_t view, const char
 /* Serves `scheme` (ASCII: a letter, then letters, digits, "+", "-" or "."; without the ":") with
  * `callback`; NULL removes it, and the scheme's later requests fail with 404. May be called at any
  * time, before the first QUORV_Initialize too; the callback stays across restarts. A scheme named
- * while the engine runs serves views created from then on at once; the views that exist then
- * (the main view among them) load it from the next start. Refused, with a line on standard
+ * while the engine runs serves the views created from then on at once; for the views that exist
+ * then (the main view among them) it is sure to work from the next start (WebKit gives a view
+ * the schemes registered when it was made). Refused, with a line on standard
  * error: NULL, a malformed scheme, and the schemes the engine serves itself (http, https, file,
  * data, about, blob, javascript, ws, wss). */
 QUORV_EXPORT void QUORV_SetResourceCallback(const char* scheme, QUORV_ResourceCallback callback,
                                             void* user);
 
 /* Answers `request` once. Status 200: the body is `size` bytes at `data` (copied during the call)
- * of type `mime_type` (NULL: the engine guesses from the bytes). A range request (media) is
- * answered whole. Any other status is an error: a main-frame load fails with
+ * of type `mime_type` (NULL: the engine guesses from the bytes). Any other status is an error: a main-frame load fails with
  * QUORV_EVENT_LOAD_FAILED (value QUORV_LOAD_FAILED_OTHER) whose text is "URL: status N Phrase",
  * a fetch or XHR rejects as for a network error, a script, image or font does not load. A negative
  * size, or NULL data with a positive size, fails the request with status 500. Does nothing for a
