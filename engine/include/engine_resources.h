@@ -1,10 +1,11 @@
 // Resources the host serves itself: every address of a scheme the host names (app://ui/index.html)
-// is asked of the host's handler, for pages, scripts, images, fonts, media, fetch and XHR alike.
+// is asked of the host's handler, for pages, scripts, images, fonts, fetch and XHR alike (not media
+// elements: WPE 2.38's GStreamer reads only http, https and blob addresses through WebKit).
 //
 // Handlers are process-wide: they may be set while no engine runs and stay in force across
 // restarts. A scheme once named is registered on every web context the engine makes from then
 // on, and on the running one at once (WebKit can register a scheme on a context but never remove
-// it): a view made before the scheme was named does not load it until the next start. A
+// it): a view made before the scheme was named is only sure to load it from the next start. A
 // scheme's pages are secure contexts and may fetch their own scheme. Handlers run on the engine's
 // thread, inside CefDoMessageLoopWork, and may call anything, CefShutdown included.
 #pragma once
