@@ -66,6 +66,7 @@ enum class PageEventType : std::int32_t {
   kNewWindow,         // value: 1 followed in the view, 0 not; text: URL
   kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
   kPermission,        // value 0, text: what the page asked for and was denied
+  kHistory,           // value: 1 the view can go back, plus 2 it can go forward
 };
 
 // What kind of failure ended a load: kLoadFailed's value, libQuorvane's QUORV_LOAD_FAILED_*.

@@ -167,8 +167,10 @@ enum {
                                      URL the page asked a new window for (see below) */
   QUORV_EVENT_RENDERER_GONE,      /* value: 1 crashed (or killed), 2 out of memory, 3 ended by the
                                      library (it stopped responding) */
-  QUORV_EVENT_PERMISSION          /* value 0, text: what a frame of the page asked for, which was
+  QUORV_EVENT_PERMISSION,         /* value 0, text: what a frame of the page asked for, which was
                                      denied (see below) */
+  QUORV_EVENT_HISTORY             /* value: 1 if the view can go back, plus 2 if it can go
+                                     forward; sent whenever either changes */
 };
 /* Permissions: every permission a page or one of its frames asks for is denied at once (the
  * page's own error path runs, as getCurrentPosition's error callback with PERMISSION_DENIED) and
@@ -414,6 +416,62 @@ QUORV_EXPORT void QUORV_ViewAnswerDialog(int32_t view, int32_t accept, const cha
  * bring their values back. */
 QUORV_EXPORT void QUORV_ViewSetBackgroundColor(int32_t view, uint32_t rgba);
 QUORV_EXPORT void QUORV_ViewSetScale(int32_t view, double scale);
+
+/* ---- Host-served resources -------------------------------------------------------------------
+ *
+ * The host serves every address of a scheme it names (app://ui/index.html) from its own data:
+ * pages, frames, scripts, style sheets, images, fonts, fetch and XHR. The scheme's pages are
+ * secure contexts and may fetch their own scheme. Schemes are case-insensitive: the URL the
+ * callback gets has it lowercased.
+ *
+ * Media: the engine here (WPE WebKit 2.38) hands an <audio> or <video> address to GStreamer,
+ * which reads only http, https and blob addresses through the engine: a src on the host's scheme
+ * fails with MediaError code 4 (MEDIA_ERR_SRC_NOT_SUPPORTED), without a request to the host. A
+ * page plays such a sound by fetching it and playing a blob URL of it:
+ * `audio.src = URL.createObjectURL(await (await fetch("app://ui/tone.ogg")).blob())`.
+ *
+ * The callback runs inside QUORV_Update, once per request, with an id unique in the process, the
+ * view whose page asked, and the URL. Answer with QUORV_ResourceRespond then or in a later update.
+ * A request ends without an answer (and a later QUORV_ResourceRespond does nothing) when its page
+ * goes: the view's main frame goes to another document, the view is destroyed, its renderer ends,
+ * or the engine stops. The page sees nothing more of it then. */
+typedef void (*QUORV_ResourceCallback)(int64_t request, int32_t view, const char* url, void* user);
+
+/* Serves `scheme` (ASCII: a letter, then letters, digits, "+", "-" or "."; without the ":") with
+ * `callback`; NULL removes it, and the scheme's later requests fail with 404. May be called at any
+ * time, before the first QUORV_Initialize too; the callback stays across restarts. A scheme named
+ * while the engine runs serves the views created from then on at once; for the views that exist
+ * then (the main view among them) it is sure to work from the next start (WebKit gives a view
+ * the schemes registered when it was made). Refused, with a line on standard
+ * error: NULL, a malformed scheme, and the schemes the engine serves itself (http, https, file,
+ * data, about, blob, javascript, ws, wss). */
+QUORV_EXPORT void QUORV_SetResourceCallback(const char* scheme, QUORV_ResourceCallback callback,
+                                            void* user);
+
+/* Answers `request` once. Status 200: the body is `size` bytes at `data` (copied during the call)
+ * of type `mime_type` (NULL: the engine guesses from the bytes). Any other status is an error: a main-frame load fails with
+ * QUORV_EVENT_LOAD_FAILED (value QUORV_LOAD_FAILED_OTHER) whose text is "URL: status N Phrase",
+ * a fetch or XHR rejects as for a network error, a script, image or font does not load. A negative
+ * size, or NULL data with a positive size, fails the request with status 500. Does nothing for a
+ * request that is unknown, answered, or ended. */
+QUORV_EXPORT void QUORV_ResourceRespond(int64_t request, int32_t status, const char* mime_type,
+                                        const void* data, int64_t size);
+
+/* ---- History, reload, zoom --------------------------------------------------------------------
+ *
+ * For `view` (see "Several views"); nothing for an id that names no view. Going back or forward
+ * without an entry there does nothing. QUORV_EVENT_HISTORY tells what the view's history allows. */
+QUORV_EXPORT void QUORV_ViewGoBack(int32_t view);
+QUORV_EXPORT void QUORV_ViewGoForward(int32_t view);
+/* Loads the view's page again. */
+QUORV_EXPORT void QUORV_ViewReload(int32_t view);
+/* Stops the view's load under way; it ends without QUORV_EVENT_LOAD_FAILED (nothing to report). */
+QUORV_EXPORT void QUORV_ViewStopLoad(int32_t view);
+/* The page zoom: a CSS pixel becomes `zoom` view pixels, so the page lays out in a view
+ * 1 / `zoom` as wide (innerWidth at zoom 2 is half the view width); frames keep their size, and
+ * devicePixelRatio is the view's scale (QUORV_ViewSetScale), not the zoom. Clamped to 0.25..5;
+ * NaN is ignored. The zoom stays while the view navigates. */
+QUORV_EXPORT void QUORV_ViewSetZoom(int32_t view, double zoom);
 
 #ifdef __cplusplus
 }

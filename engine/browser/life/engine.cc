@@ -17,6 +17,7 @@
 #include "helper_location.h"
 #include "log.h"
 #include "page_audio.h"
+#include "resource_schemes.h"
 #include "sanitized_children.h"
 
 namespace engine {
@@ -151,10 +152,29 @@ Engine::Engine(const WebProcessConfinement& confinement) {
   g_signal_connect(context_.get(), "initialize-web-extensions",
                    G_CALLBACK(&Engine::InitializeWebExtensions), nullptr);
   RefuseDownloads(context_.get());
+  RegisterHostSchemes();
 }
 
+// Schemes named while the old engine stopped are registered on the context it hands over.
 Engine::Engine(Engine& stopping)
-    : profile_(std::move(stopping.profile_)), context_(std::move(stopping.context_)) {}
+    : profile_(std::move(stopping.profile_)), context_(std::move(stopping.context_)) {
+  RegisterHostSchemes();
+}
+
+void Engine::RegisterHostSchemes() {
+  engine::RegisterHostSchemes(context_.get(), &Engine::ResourceArrived);
+}
+
+void Engine::ResourceArrived(WebKitURISchemeRequest* request, gpointer) {
+  Engine* running = Get();
+  EngineView* view =
+      running ? running->FindViewShowing(webkit_uri_scheme_request_get_web_view(request)) : nullptr;
+  if (running) {
+    running->resources_.Arrived(request, view ? view->id() : 0);
+  } else {
+    ResourceRequests().Arrived(request, 0);
+  }
+}
 
 void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
   const std::string& directory = FindHelperModule().directory;
@@ -214,6 +234,19 @@ EngineView* Engine::FindView(ViewId id) {
                                                                 : &found->second->view();
 }
 
+EngineView* Engine::FindViewShowing(WebKitWebView* web_view) {
+  if (!web_view) return nullptr;
+  for (const CefRefPtr<BrowserImpl>& browser : browsers_) {
+    EngineView* view = browser->view();
+    if (view && view->web_view() == web_view) return view;
+  }
+  for (auto& [id, created] : views_) {
+    EngineView& view = created->view();
+    if (!view.muted() && view.web_view() == web_view) return &view;
+  }
+  return nullptr;
+}
+
 void Engine::SetViewFrameHandler(ViewId id, std::function<void(const FramePixels&)> handler) {
   EngineView* main = main_view();
   if (main && main->id() == id) {
@@ -237,6 +270,7 @@ void Engine::DeliverPageCalls() {
     if (stopped()) return;
     if (EngineView* view = FindView(id)) view->DeliverPageCalls(stopped);
   }
+  resources_.Deliver(stopped);
 }
 
 CefRefPtr<CefBrowser> Engine::CreateBrowser(CefRefPtr<CefClient> client, const CefString& url,

@@ -12,6 +12,7 @@
 #include "created_view.h"
 #include "gobject_ptr.h"
 #include "profile_lock.h"
+#include "resource_requests.h"
 #include "web_process_confinement.h"
 
 namespace engine {
@@ -35,6 +36,11 @@ class Engine {
   // The view named `id`, the main view included; null when it is unknown, destroyed or muted.
   EngineView* FindView(ViewId id);
   void SetViewFrameHandler(ViewId id, std::function<void(const FramePixels&)> handler);
+  // The view, not muted, that shows `web_view`; null when there is none.
+  EngineView* FindViewShowing(WebKitWebView* web_view);
+  // Registers on the web context the host's schemes it does not have yet.
+  void RegisterHostSchemes();
+  ResourceRequests& resources() { return resources_; }
   // Destroys the views DestroyView muted; called where no engine work is under way.
   void FinishDestroys();
 
@@ -57,9 +63,13 @@ class Engine {
   EngineView* main_view();
   // Points every new web process at the renderer module and hands it its command line.
   static void InitializeWebExtensions(WebKitWebContext* context, gpointer);
+  // A page asked for an address of one of the host's schemes.
+  static void ResourceArrived(WebKitURISchemeRequest* request, gpointer);
 
   ProfileLock profile_;
   GObjectPtr<WebKitWebContext> context_;
+  // Declared after the context, so that the requests go before it.
+  ResourceRequests resources_;
   // The engine keeps every browser open until it stops, whoever else lets go of it.
   std::vector<CefRefPtr<BrowserImpl>> browsers_;
   int next_browser_id_ = 1;

@@ -3,6 +3,7 @@
 #include "engine_settings.h"
 #include "log.h"
 #include "message_codec.h"
+#include "resource_requests.h"
 
 namespace engine {
 
@@ -36,10 +37,12 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
   windows_ = std::make_unique<NewWindows>(view_->web_view(), calls_,
                                           [this](const std::string& uri) { Load(uri); });
   permissions_ = std::make_unique<PermissionRefusal>(view_->web_view(), calls_);
+  history_ = std::make_unique<HistoryEvents>(view_->web_view(), calls_);
 }
 
 // The parts go before what they refer to, the off-screen view last.
 EngineView::~EngineView() {
+  history_.reset();
   permissions_.reset();
   windows_.reset();
   scripts_.reset();
@@ -58,6 +61,7 @@ void EngineView::Mute() {
   events_->CloseDialog();
   queries_->Forget();
   calls_.DropWaiting();
+  EndResourceRequestsOf(id_);
 }
 
 void EngineView::SetPageEventHandler(std::function<void(const PageEvent&)> handler) {
@@ -69,16 +73,47 @@ void EngineView::SetPageQueryHandler(std::function<void(const PageQuery&)> handl
 }
 
 void EngineView::Load(const std::string& uri) {
-  // A page waiting in a dialog would hold the navigation up.
-  events_->CloseDialog();
   const std::string page = uri.empty() ? "about:blank" : uri;
   if (!allowed_.Allows(page)) {
+    events_->CloseDialog();
     events_->Refused(page);
     return;
   }
-  events_->LoadRequested();
+  PrepareLoad();
   view_->Load(page);
 }
+
+void EngineView::PrepareLoad() {
+  // A page waiting in a dialog would hold the navigation up.
+  events_->CloseDialog();
+  events_->LoadRequested();
+}
+
+// History entries were pages the view could go to; where the main frame may go is checked again
+// as the load starts.
+void EngineView::GoBack() {
+  if (!webkit_web_view_can_go_back(web_view())) return;
+  PrepareLoad();
+  webkit_web_view_go_back(web_view());
+}
+
+void EngineView::GoForward() {
+  if (!webkit_web_view_can_go_forward(web_view())) return;
+  PrepareLoad();
+  webkit_web_view_go_forward(web_view());
+}
+
+void EngineView::Reload() {
+  PrepareLoad();
+  webkit_web_view_reload(web_view());
+}
+
+void EngineView::StopLoad() {
+  events_->CloseDialog();
+  webkit_web_view_stop_loading(web_view());
+}
+
+void EngineView::SetZoom(double zoom) { webkit_web_view_set_zoom_level(web_view(), zoom); }
 
 void EngineView::Resize(int width, int height) {
   popup_->Dismiss();
@@ -108,6 +143,7 @@ void EngineView::OnRendererGone(WebKitWebProcessTerminationReason reason) {
 }
 
 void EngineView::PageGone() {
+  EndResourceRequestsOf(id_);
   messages_->DropWaiting();
   queries_->CancelAll();
 }

@@ -10,6 +10,7 @@
 #include "cef_process_message.h"
 #include "engine_frames.h"
 #include "engine_views.h"
+#include "history_events.h"
 #include "new_windows.h"
 #include "offscreen_view.h"
 #include "page_events.h"
@@ -51,8 +52,8 @@ class EngineView : public OffscreenView::Delegate {
 
   ViewId id() const { return id_; }
   // From now on nothing of the view reaches its owner or the host; it stays until destroyed. Its
-  // open dialog closes with the engine's default answer, its pending queries end unannounced and
-  // what waited for the host is dropped.
+  // open dialog closes with the engine's default answer, its pending queries and resource requests end
+  // unannounced and what waited for the host is dropped.
   void Mute();
   bool muted() const { return muted_; }
   // The view's web process ends with it (its web context lives on).
@@ -61,6 +62,13 @@ class EngineView : public OffscreenView::Delegate {
   // Loads `uri`, about:blank when empty, unless the allowed origins refuse it.
   void Load(const std::string& uri);
   void Resize(int width, int height);
+  // Through the view's history, or its page again, as a load the host asked for.
+  void GoBack();
+  void GoForward();
+  void Reload();
+  void StopLoad();
+  // Clamped and NaN ignored by the caller; see SetViewZoom.
+  void SetZoom(double zoom);
   void SetLook(const ViewLook& look);
   ViewLook look() const { return ViewLook{view_->background(), view_->scale()}; }
   WebKitWebView* web_view() const { return view_->web_view(); }
@@ -94,8 +102,11 @@ class EngineView : public OffscreenView::Delegate {
   void OnRendererGone(WebKitWebProcessTerminationReason reason) override;
   // A message from the renderer in its turn: the engine hears queries and notices, then the owner.
   void OnRendererMessage(CefRefPtr<CefProcessMessage> message);
-  // The page went: its queries end, and its messages still on their way with them.
+  // The page went: its queries and resource requests end, and its messages still on their way
+  // with them.
   void PageGone();
+  // A load the host asked for is about to start: as Load, without the address's check.
+  void PrepareLoad();
   // Encodes `values` as a message named `name` and sends it to the page's renderer.
   void SendValues(const char* name, const std::vector<MessageValue>& values);
   void Send(const char* name, GVariant* parameters, GUnixFDList* files);
@@ -113,6 +124,7 @@ class EngineView : public OffscreenView::Delegate {
   std::unique_ptr<ScriptRunner> scripts_;
   std::unique_ptr<NewWindows> windows_;
   std::unique_ptr<PermissionRefusal> permissions_;
+  std::unique_ptr<HistoryEvents> history_;
   AllowedOrigins allowed_;  // where the main frame may go, for this view's life
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;
