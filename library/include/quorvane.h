@@ -449,9 +449,10 @@ QUORV_EXPORT void QUORV_SetResourceCallback(const char* scheme, QUORV_ResourceCa
                                             void* user);
 
 /* Answers `request` once. Status 200: the body is `size` bytes at `data` (copied during the call)
- * of type `mime_type` (NULL: the engine guesses from the bytes). Any other status is an error: a main-frame load fails with
- * QUORV_EVENT_LOAD_FAILED (value QUORV_LOAD_FAILED_OTHER) whose text is "URL: status N Phrase",
- * a fetch or XHR rejects as for a network error, a script, image or font does not load. A negative
+ * of type `mime_type` (NULL: the engine guesses from the bytes). Any other status is an error:
+ * a main-frame load fails with QUORV_EVENT_LOAD_FAILED (value QUORV_LOAD_FAILED_OTHER) whose text
+ * is "URL: status N Phrase", a fetch or XHR rejects as for a network error, a script, image or
+ * font does not load. A negative
  * size, or NULL data with a positive size, fails the request with status 500. Does nothing for a
  * request that is unknown, answered, or ended. */
 QUORV_EXPORT void QUORV_ResourceRespond(int64_t request, int32_t status, const char* mime_type,
