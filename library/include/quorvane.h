@@ -309,6 +309,10 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        about:blank is always allowed. Sub-frames and the page's own requests
  *                        (images, scripts, fetch) are not restricted. "" (the default): no
  *                        restriction. A list with anything else in it is refused (0).
+ *   "view-processes"     where created views run (see Several views): "shared" (default), in the
+ *                        main view's web process (about 13 MB a view); "separate", each in a web
+ *                        process of its own (about 150 MB a view; a page that crashes or hangs
+ *                        its process takes only its own view with it).
  *   "audio-format"       "RATE/CHANNELS", the format of the page's mixed sound (see Page audio):
  *                        decimal digits only, a rate from 8000 to 192000 Hz and 1 or 2 channels;
  *                        "48000/2" by default. Set at any time, it applies at once: sound not
@@ -351,10 +355,11 @@ QUORV_EXPORT void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* use
  * 0 does nothing (a value-returning call returns 0). The calls without a view act on the main
  * view. QUORV_Update serves every view; the last QUORV_Shutdown destroys them all.
  *
- * A created view shares the main view's web process (about 13 MB more, where a process of its own
- * costs about 150 MB), has its own frame pacing, starts without the keyboard focus and without a
- * frame callback, with an opaque white background and scale 1, and reloads its page by itself
- * when its web process ends. Its page's events and queries reach no callback. */
+ * A created view shares the main view's web process (about 13 MB more), or with
+ * QUORV_SetOption("view-processes", "separate") has one of its own (about 150 MB). It has its
+ * own frame pacing, starts without the keyboard focus and without a frame callback, with an
+ * opaque white background and scale 1, and reloads its page by itself when its web process ends.
+ * Its page's events and queries reach no callback. */
 
 /* The view QUORV_Initialize made; 0 when none runs. */
 QUORV_EXPORT int32_t QUORV_MainView(void);

@@ -170,7 +170,7 @@ Engine::~Engine() {
   // A web context handed to the next engine keeps this engine's renderers; nothing else would
   // end them.
   const bool handed_over = !context_;
-  // Created views go first: they are related to the main view.
+  // Created views go first: they may be related to the main view.
   if (handed_over) {
     for (auto& [id, created] : views_) created->view().EndRendererWithView();
   }
@@ -188,8 +188,11 @@ ViewId Engine::CreateView(const std::string& url, int width, int height) {
   EngineView* main = main_view();
   if (!main) return 0;
   const ViewId id = next_view_id++;
+  // A view related to none gets a web process of its own.
+  WebKitWebView* related =
+      Options().view_processes == ViewProcesses::kShared ? main->web_view() : nullptr;
   views_.emplace(id, std::make_unique<CreatedView>(id, context_.get(), url, width, height,
-                                                   main->web_view()));
+                                                   related));
   return id;
 }
 

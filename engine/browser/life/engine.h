@@ -28,7 +28,8 @@ class Engine {
                                       const CefBrowserSettings& settings);
   // The running engine's main view: its first browser's; null when there is none or it is muted.
   static EngineView* RunningMainView();
-  // A view related to the main view, loading `url`; 0 without a main view.
+  // A view loading `url`, related to the main view unless the views' processes are separate; 0
+  // without a main view.
   ViewId CreateView(const std::string& url, int width, int height);
   // Mutes a created view at once and destroys it once the engine's work has unwound.
   void DestroyView(ViewId id);

@@ -43,6 +43,7 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
                              WebKitWebView* related, Recovery recovery)
     : delegate_(delegate),
       recovery_(recovery),
+      shares_renderer_(related != nullptr),
       link_(new BackendLink{this, nullptr}),
       width_(width),
       height_(height),
@@ -93,7 +94,8 @@ OffscreenView::~OffscreenView() {
   ReleaseKeptFrame();
   link_->view = nullptr;
   g_signal_handlers_disconnect_by_data(web_view_.get(), this);
-  if (end_renderer_ || !webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
+  if (end_renderer_ ||
+      (!shares_renderer_ && !webkit_web_view_get_is_web_process_responsive(web_view_.get()))) {
     webkit_web_view_terminate_web_process(web_view_.get());
   }
 }

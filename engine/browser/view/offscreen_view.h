@@ -46,12 +46,12 @@ class OffscreenView {
   enum class Recovery { kReloads, kByOwner };
 
   // Drawn with `look`'s background and scale. With `related`, the view shares that view's web
-  // process.
+  // process, which then is not the view's to end when it goes.
   OffscreenView(WebKitWebContext* context, int width, int height, const ViewLook& look,
                 int frames_per_second, Delegate* delegate, WebKitWebView* related = nullptr,
                 Recovery recovery = Recovery::kReloads);
-  // Ends a web process that no longer responds, which would not exit by itself, and one that was
-  // told to end with the view.
+  // Ends a web process that was told to end with the view, and one of its own that no longer
+  // responds, which would not exit by itself; a process it shares serves other views on.
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;
@@ -127,6 +127,7 @@ class OffscreenView {
 
   Delegate* const delegate_;
   const Recovery recovery_;
+  const bool shares_renderer_;
   BackendLink* link_;
   int width_;
   int height_;
