@@ -400,6 +400,20 @@ QUORV_EXPORT void QUORV_ViewSetFrameCallback(int32_t view, QUORV_FrameCallback c
 QUORV_EXPORT void QUORV_ViewSetBackgroundColor(int32_t view, uint32_t rgba);
 QUORV_EXPORT void QUORV_ViewSetScale(int32_t view, double scale);
 
+/* As QUORV_SetAudioCallback, for `view`'s sound, mixed into a stream of its own at the
+ * "audio-format"; NULL: the view's sound is discarded. A created view starts with none. Given the
+ * main view, it changes the current main view only: a restart brings back QUORV_SetAudioCallback's
+ * callback.
+ * Which view a sound is of: WebKit tells only which web process plays it, not which page. So a
+ * sound goes to the view with the lowest id among those its web process draws. With
+ * "view-processes" "separate", every view has a web process of its own, and each view's callback
+ * gets that view's sound and no other. With "shared" (the default) the views are in the main
+ * view's web process and all their sound is the main view's: it reaches the main view's callback
+ * (this one for the main view, else QUORV_SetAudioCallback's), and a created view's callback hears
+ * nothing. Sound played before its web process has drawn a frame of any view (a page plays it
+ * within its first few milliseconds) is discarded. */
+QUORV_EXPORT void QUORV_ViewSetAudioCallback(int32_t view, QUORV_AudioCallback callback, void* user);
+
 #ifdef __cplusplus
 }
 #endif

@@ -217,6 +217,13 @@ EngineView* Engine::FindView(ViewId id) {
                                                                 : &found->second->view();
 }
 
+std::vector<ViewId> Engine::ViewIds() {
+  std::vector<ViewId> ids;
+  if (EngineView* main = main_view()) ids.push_back(main->id());
+  for (const auto& [id, created] : views_) ids.push_back(id);
+  return ids;
+}
+
 void Engine::SetViewFrameHandler(ViewId id, std::function<void(const FramePixels&)> handler) {
   EngineView* main = main_view();
   if (main && main->id() == id) {

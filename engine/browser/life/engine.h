@@ -35,6 +35,8 @@ class Engine {
   void DestroyView(ViewId id);
   // The view named `id`, the main view included; null when it is unknown, destroyed or muted.
   EngineView* FindView(ViewId id);
+  // Every view's id, the main view's first, then the created views' in id order.
+  std::vector<ViewId> ViewIds();
   void SetViewFrameHandler(ViewId id, std::function<void(const FramePixels&)> handler);
   // Destroys the views DestroyView muted; called where no engine work is under way.
   void FinishDestroys();

@@ -194,6 +194,10 @@ void OffscreenView::SetBackground(std::uint32_t rgba) {
 void OffscreenView::ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
   auto* link = static_cast<BackendLink*>(data);
   OffscreenView* view = link->view;
+  // Every frame counts, one not delivered too: a view drawn at a stand-in size has a web process.
+  if (view) {
+    view->renderer_.Drew(wl_resource_get_client(wpe_fdo_shm_exported_buffer_get_resource(buffer)));
+  }
   const bool kept = view && view->KeepFrame(buffer);
   if (!kept) {
     wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(link->exportable, buffer);

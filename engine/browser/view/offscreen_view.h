@@ -14,6 +14,7 @@
 #include "frame_pacer.h"
 #include "gobject_ptr.h"
 #include "message_codec.h"
+#include "renderer_client.h"
 #include "restart_policy.h"
 #include "view_input.h"
 
@@ -78,6 +79,8 @@ class OffscreenView {
   int height() const { return height_; }
   WebKitWebView* web_view() const { return web_view_.get(); }
   ViewInput& input() { return *input_; }
+  // The web process that drew the view's latest frame, while it runs; null before its first.
+  const wl_client* renderer_client() const { return renderer_.client(); }
 
  private:
   static void ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer);
@@ -150,6 +153,7 @@ class OffscreenView {
   KeptFrame kept_;
   // Frames whose rows have gaps or carry no alpha are packed here before delivery.
   std::vector<std::uint8_t> packed_;
+  RendererClient renderer_;
   EngineTimeout redeliver_;
   bool reported_bad_frame_ = false;
 
