@@ -508,6 +508,30 @@ TEST_F(Audio, AViewsSoundGoesToTheCallbackOfTheViewItsWebProcessDraws) {
   }
 }
 
+// A view destroyed from inside its own audio callback hears nothing more, not even what waited.
+TEST_F(Audio, AViewDestroyedFromInsideItsAudioCallbackHearsNothingMore) {
+  ASSERT_EQ(QUORV_SetOption("view-processes", "separate"), 1);
+  ASSERT_EQ(Start(MarkerPage("white", "red").c_str(), 32, 32), 1);
+  struct Doomed {
+    int32_t view;
+    int calls = 0;
+  } doomed{QUORV_CreateView(
+      AudioPage("data:audio/wav;base64," + Base64(ToneWav(440, 3, 8000))).c_str(), 32, 32)};
+  QUORV_ViewSetAudioCallback(
+      doomed.view,
+      [](const int16_t*, int32_t, int32_t, int32_t, void* user) {
+        auto* self = static_cast<Doomed*>(user);
+        ++self->calls;
+        QUORV_DestroyView(self->view);
+      },
+      &doomed);
+  ASSERT_TRUE(PumpUntil([&] { return doomed.calls > 0; }));
+  // Packets pile up for the next pump meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(doomed.calls, 1);
+}
+
 // A VP8 video of colour bars shows in the page's frames.
 TEST_F(Audio, AVideoShowsInTheFrames) {
   const std::string video = MediaFile("bars-vp8.webm");

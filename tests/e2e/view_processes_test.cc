@@ -169,6 +169,14 @@ TEST_F(ViewProcesses, WithSeparateProcessesADeadWebProcessTakesOnlyItsView) {
   for (std::size_t i : {0u, 2u}) {
     EXPECT_NE(std::find(running.begin(), running.end(), views_[i].process), running.end()) << i;
   }
+  // A view's own web process goes with it.
+  ASSERT_NE(views_[2].process, 0);
+  QUORV_DestroyView(views_[2].id);
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::vector<int> left = WebProcesses();
+    return std::find(left.begin(), left.end(), views_[2].process) == left.end();
+  }));
+  EXPECT_EQ(WebProcesses().size(), 2u);
 }
 
 // A created view that goes while the web process it shares with the main view no longer responds
