@@ -344,7 +344,8 @@ typedef void (*QUORV_AudioCallback)(const int16_t* samples, int32_t frames, int3
                                     int32_t sample_rate, void* user);
 /* Works at any time, before the first start too, and stays in force across restarts until
  * replaced. NULL removes the callback and drops what waits for it. Without a callback the page's
- * sound is discarded: it never reaches the system's audio device either. */
+ * sound is discarded: it never reaches the system's audio device either. This is the main view's
+ * callback; with several views, QUORV_ViewSetAudioCallback tells whose sound it hears. */
 QUORV_EXPORT void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* user);
 
 /* ---- Several views ---------------------------------------------------------------------------
