@@ -1,6 +1,7 @@
 // A view the host created (engine_views.h): the engine owns it, it shares the main view's web
-// process or has its own ("view-processes"), and its frames go to a frame handler of its own. It starts with no handlers and
-// without the keyboard focus: which of several views has the keyboard is the host's call.
+// process or has its own ("view-processes"), and its frames go to a frame handler of its own. It
+// starts with no handlers and without the keyboard focus: which of several views has the keyboard
+// is the host's call.
 #pragma once
 
 #include <functional>
