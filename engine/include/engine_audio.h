@@ -1,13 +1,23 @@
 // The page's sounds, handed to the host instead of the system's audio device.
 //
-// The listener is process-wide: it may be set while no engine runs and stays in force across
-// restarts until replaced (null removes it, and drops what waits for it). Its calls come on the
-// engine's thread, inside CefDoMessageLoopWork (OnEngineStopped inside CefShutdown), and may call
-// anything, CefShutdown included. Without a listener the page's sound goes nowhere.
+// The default listener is the main view's: it may be set while no engine runs and stays in force
+// across restarts until replaced (null removes it, and drops what waits for it). A view may have a
+// listener of its own. Listeners' calls come on the engine's thread, inside CefDoMessageLoopWork
+// (OnEngineStopped inside CefShutdown), and may call anything, CefShutdown included. Without a
+// listener a view's sound goes nowhere.
+//
+// Which view a sound is of: WebKit's audio receiver names neither page nor process, but the
+// backend's Wayland server knows the web process that sent it, and the one that draws each view.
+// So a sound is known by its web process, not its page. It goes to the view that process draws;
+// a process that draws several views (views sharing the main view's, engine_views.h) gives every
+// sound to the one of them with the lowest id, which is the main view while that is among them.
+// A sound of a web process that has drawn no view yet goes nowhere.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+
+#include "engine_views.h"
 
 namespace engine {
 
@@ -39,5 +49,10 @@ class PageAudioListener {
 // Packets wait from the pump they arrived in to its end; beyond about a second of sound waiting,
 // the oldest are dropped.
 void SetPageAudioListener(std::shared_ptr<PageAudioListener> listener);
+
+// `view`'s own listener from now on; null: none. Given the main view, it takes the place of the
+// default one for that view only (a restart's main view has the default again). Ignored for an
+// id that names no view. A listener of a view that goes is never called again.
+void SetViewAudioListener(ViewId view, std::shared_ptr<PageAudioListener> listener);
 
 }  // namespace engine

@@ -51,6 +51,8 @@ double ViewScale();
 //   "allowed-origins": origins and bare schemes, separated by spaces (allowed_origins.h); when
 //     not empty, main-frame navigations anywhere else are refused (kLoadFailed, kBlocked, the
 //     address as text). Empty (the default): unrestricted.
+//   "view-processes": "shared" (default): created views share the main view's web process;
+//     "separate": every view gets a web process of its own.
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 

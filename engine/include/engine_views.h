@@ -1,6 +1,6 @@
 // Several views in the running engine. The engine's first browser is the main view; the host may
 // create more, each with a page, a size and frames of its own. Views share the main view's web
-// process.
+// process, or each has its own with the "view-processes" option (engine_frames.h).
 //
 // Views are named by ids: from 1, never reused in the process (a restart's main view gets a new
 // one), 0 is none. A call with an id that is unknown or gone does nothing. Every call is for the

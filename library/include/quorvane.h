@@ -311,6 +311,10 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        about:blank is always allowed. Sub-frames and the page's own requests
  *                        (images, scripts, fetch) are not restricted. "" (the default): no
  *                        restriction. A list with anything else in it is refused (0).
+ *   "view-processes"     where created views run (see Several views): "shared" (default), in the
+ *                        main view's web process (about 13 MB a view); "separate", each in a web
+ *                        process of its own (about 150 MB a view; a page that crashes or hangs
+ *                        its process takes only its own view with it).
  *   "audio-format"       "RATE/CHANNELS", the format of the page's mixed sound (see Page audio):
  *                        decimal digits only, a rate from 8000 to 192000 Hz and 1 or 2 channels;
  *                        "48000/2" by default. Set at any time, it applies at once: sound not
@@ -342,7 +346,8 @@ typedef void (*QUORV_AudioCallback)(const int16_t* samples, int32_t frames, int3
                                     int32_t sample_rate, void* user);
 /* Works at any time, before the first start too, and stays in force across restarts until
  * replaced. NULL removes the callback and drops what waits for it. Without a callback the page's
- * sound is discarded: it never reaches the system's audio device either. */
+ * sound is discarded: it never reaches the system's audio device either. This is the main view's
+ * callback; with several views, QUORV_ViewSetAudioCallback tells whose sound it hears. */
 QUORV_EXPORT void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* user);
 
 /* ---- Several views ---------------------------------------------------------------------------
@@ -353,11 +358,12 @@ QUORV_EXPORT void QUORV_SetAudioCallback(QUORV_AudioCallback callback, void* use
  * 0 does nothing (a value-returning call returns 0). The calls without a view act on the main
  * view. QUORV_Update serves every view; the last QUORV_Shutdown destroys them all.
  *
- * A created view shares the main view's web process (about 13 MB more, where a process of its own
- * costs about 150 MB), has its own frame pacing, starts without the keyboard focus and without a
- * frame callback, with an opaque white background and scale 1, and reloads its page by itself
- * when its web process ends. It starts without event and query callbacks too: its queries stay
- * pending and its dialogs get the engine's answers until it is given them. */
+ * A created view shares the main view's web process (about 13 MB more), or with
+ * QUORV_SetOption("view-processes", "separate") has one of its own (about 150 MB). It has its
+ * own frame pacing, starts without the keyboard focus and without a frame callback, with an
+ * opaque white background and scale 1, and reloads its page by itself when its web process ends.
+ * It starts without event and query callbacks too: its queries stay pending and its dialogs get
+ * the engine's answers until it is given them. */
 
 /* The view QUORV_Initialize made; 0 when none runs. */
 QUORV_EXPORT int32_t QUORV_MainView(void);
@@ -416,6 +422,20 @@ QUORV_EXPORT void QUORV_ViewAnswerDialog(int32_t view, int32_t accept, const cha
  * bring their values back. */
 QUORV_EXPORT void QUORV_ViewSetBackgroundColor(int32_t view, uint32_t rgba);
 QUORV_EXPORT void QUORV_ViewSetScale(int32_t view, double scale);
+
+/* As QUORV_SetAudioCallback, for `view`'s sound, mixed into a stream of its own at the
+ * "audio-format"; NULL: the view's sound is discarded. A created view starts with none. Given the
+ * main view, it changes the current main view only: a restart brings back QUORV_SetAudioCallback's
+ * callback.
+ * Which view a sound is of: WebKit tells only which web process plays it, not which page. So a
+ * sound goes to the view with the lowest id among those its web process draws. With
+ * "view-processes" "separate", every view has a web process of its own, and each view's callback
+ * gets that view's sound and no other. With "shared" (the default) the views are in the main
+ * view's web process and all their sound is the main view's: it reaches the main view's callback
+ * (this one for the main view, else QUORV_SetAudioCallback's), and a created view's callback hears
+ * nothing. Sound played before its web process has drawn a frame of any view (a page plays it
+ * within its first few milliseconds) is discarded. */
+QUORV_EXPORT void QUORV_ViewSetAudioCallback(int32_t view, QUORV_AudioCallback callback, void* user);
 
 /* ---- Host-served resources -------------------------------------------------------------------
  *

@@ -162,6 +162,7 @@ class Audio : public LibraryHost {
     QUORV_SetEventCallback(nullptr, nullptr);
     QUORV_SetAudioCallback(nullptr, nullptr);
     QUORV_SetOption("audio-format", "48000/2");
+    QUORV_SetOption("view-processes", "shared");
   }
 
   static void RecordAudio(const int16_t* samples, int32_t frames, int32_t channels,
@@ -457,6 +458,78 @@ TEST_F(Audio, ShutdownFromInsideTheCallback) {
   console_.clear();
   StartPlaying(AudioPage("data:audio/wav;base64," + Base64(TwoToneWav())));
   EXPECT_TRUE(HearFor(0.2));
+}
+
+void RecordViewAudio(const int16_t* samples, int32_t frames, int32_t channels, int32_t sample_rate,
+                     void* user) {
+  static_cast<std::vector<Packet>*>(user)->push_back(
+      {std::vector<int16_t>(samples, samples + std::size_t(frames) * std::size_t(channels)),
+       channels, sample_rate});
+}
+
+// A tone played in a created view, beside a silent main view: a sound is known by its web
+// process, so with separate processes it reaches the view's own callback only, and with shared
+// ones it is the main view's (QUORV_SetAudioCallback's callback here), the view's own hearing
+// nothing.
+TEST_F(Audio, AViewsSoundGoesToTheCallbackOfTheViewItsWebProcessDraws) {
+  struct Case {
+    const char* view_processes;
+    bool heard_by_view;
+  };
+  for (const Case& c : {Case{"separate", true}, Case{"shared", false}}) {
+    SCOPED_TRACE(c.view_processes);
+    ASSERT_EQ(QUORV_SetOption("view-processes", c.view_processes), 1);
+    packets_.clear();
+    Listen();
+    ASSERT_EQ(Start(MarkerPage("white", "red").c_str(), 32, 32), 1);
+    std::vector<Packet> view_heard;
+    const int32_t view = QUORV_CreateView(
+        AudioPage("data:audio/wav;base64," + Base64(ToneWav(440, 3, 8000))).c_str(), 32, 32);
+    QUORV_ViewSetAudioCallback(view, &RecordViewAudio, &view_heard);
+    const auto seconds = [](const std::vector<Packet>& packets) {
+      double total = 0;
+      for (const Packet& packet : packets) {
+        total += double(packet.samples.size()) / packet.channels / packet.sample_rate;
+      }
+      return total;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return seconds(view_heard) + seconds(packets_) >= 1; }));
+    PumpFor(std::chrono::milliseconds(300));
+    const std::vector<Packet>& heard = c.heard_by_view ? view_heard : packets_;
+    const std::vector<Packet>& silent = c.heard_by_view ? packets_ : view_heard;
+    EXPECT_TRUE(silent.empty());
+    std::vector<int16_t> left;
+    for (const Packet& packet : heard) {
+      const std::vector<int16_t> channel = Channel(packet.samples, packet.channels, 0);
+      left.insert(left.end(), channel.begin(), channel.end());
+    }
+    EXPECT_NEAR(Frequency(left, 48000), 440, 2);
+    Stop();
+  }
+}
+
+// A view destroyed from inside its own audio callback hears nothing more, not even what waited.
+TEST_F(Audio, AViewDestroyedFromInsideItsAudioCallbackHearsNothingMore) {
+  ASSERT_EQ(QUORV_SetOption("view-processes", "separate"), 1);
+  ASSERT_EQ(Start(MarkerPage("white", "red").c_str(), 32, 32), 1);
+  struct Doomed {
+    int32_t view;
+    int calls = 0;
+  } doomed{QUORV_CreateView(
+      AudioPage("data:audio/wav;base64," + Base64(ToneWav(440, 3, 8000))).c_str(), 32, 32)};
+  QUORV_ViewSetAudioCallback(
+      doomed.view,
+      [](const int16_t*, int32_t, int32_t, int32_t, void* user) {
+        auto* self = static_cast<Doomed*>(user);
+        ++self->calls;
+        QUORV_DestroyView(self->view);
+      },
+      &doomed);
+  ASSERT_TRUE(PumpUntil([&] { return doomed.calls > 0; }));
+  // Packets pile up for the next pump meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  PumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(doomed.calls, 1);
 }
 
 // A VP8 video of colour bars shows in the page's frames.

@@ -9,7 +9,7 @@ using engine::AudioPacket;
 using engine::AudioQueue;
 
 AudioPacket Packet(int frames, int rate, std::int16_t mark) {
-  return AudioPacket{1, std::vector<std::int16_t>(std::size_t(frames), mark), 1, rate};
+  return AudioPacket{1, std::vector<std::int16_t>(std::size_t(frames), mark), 1, rate, nullptr};
 }
 
 TEST(AudioQueue, KeepsAboutASecondDroppingTheOldest) {

@@ -16,8 +16,9 @@ struct AudioPacket {
   std::vector<std::int16_t> samples;  // interleaved
   int channels;
   int sample_rate;
+  const void* sender = nullptr;  // the web process that played it (audio_senders.h)
 
-  static AudioPacket End(std::uint64_t sound) { return AudioPacket{sound, {}, 0, 0}; }
+  static AudioPacket End(std::uint64_t sound) { return AudioPacket{sound, {}, 0, 0, nullptr}; }
   bool is_end() const { return samples.empty(); }
   int frames() const { return is_end() ? 0 : int(samples.size() / std::size_t(channels)); }
   // How long the packet plays, in microseconds.

@@ -92,7 +92,7 @@ std::optional<AudioPacket> AudioStreams::Packet(StreamKey key, std::vector<std::
   // cannot make the host's mix work or wait for long.
   const std::size_t frames = std::min(sound.size() / frame_size, std::size_t(stream->sample_rate));
   if (frames == 0) return std::nullopt;
-  AudioPacket packet{stream->sound, {}, stream->channels, stream->sample_rate};
+  AudioPacket packet{stream->sound, {}, stream->channels, stream->sample_rate, key.sender};
   ReadSamples(stream->format, sound.data(), frames * std::size_t(stream->channels),
               packet.samples);
   return packet;

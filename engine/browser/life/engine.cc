@@ -190,7 +190,7 @@ Engine::~Engine() {
   // A web context handed to the next engine keeps this engine's renderers; nothing else would
   // end them.
   const bool handed_over = !context_;
-  // Created views go first: they are related to the main view.
+  // Created views go first: they may be related to the main view.
   if (handed_over) {
     for (auto& [id, created] : views_) created->view().EndRendererWithView();
   }
@@ -208,8 +208,11 @@ ViewId Engine::CreateView(const std::string& url, int width, int height) {
   EngineView* main = main_view();
   if (!main) return 0;
   const ViewId id = next_view_id++;
+  // A view related to none gets a web process of its own.
+  WebKitWebView* related =
+      Options().view_processes == ViewProcesses::kShared ? main->web_view() : nullptr;
   views_.emplace(id, std::make_unique<CreatedView>(id, context_.get(), url, width, height,
-                                                   main->web_view()));
+                                                   related));
   return id;
 }
 
@@ -245,6 +248,13 @@ EngineView* Engine::FindViewShowing(WebKitWebView* web_view) {
     if (!view.muted() && view.web_view() == web_view) return &view;
   }
   return nullptr;
+}
+
+std::vector<ViewId> Engine::ViewIds() {
+  std::vector<ViewId> ids;
+  if (EngineView* main = main_view()) ids.push_back(main->id());
+  for (const auto& [id, created] : views_) ids.push_back(id);
+  return ids;
 }
 
 void Engine::SetViewFrameHandler(ViewId id, std::function<void(const FramePixels&)> handler) {

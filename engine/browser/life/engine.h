@@ -29,12 +29,15 @@ class Engine {
                                       const CefBrowserSettings& settings);
   // The running engine's main view: its first browser's; null when there is none or it is muted.
   static EngineView* RunningMainView();
-  // A view related to the main view, loading `url`; 0 without a main view.
+  // A view loading `url`, related to the main view unless the views' processes are separate; 0
+  // without a main view.
   ViewId CreateView(const std::string& url, int width, int height);
   // Mutes a created view at once and destroys it once the engine's work has unwound.
   void DestroyView(ViewId id);
   // The view named `id`, the main view included; null when it is unknown, destroyed or muted.
   EngineView* FindView(ViewId id);
+  // Every view's id, the main view's first, then the created views' in id order.
+  std::vector<ViewId> ViewIds();
   void SetViewFrameHandler(ViewId id, std::function<void(const FramePixels&)> handler);
   // The view, not muted, that shows `web_view`; null when there is none.
   EngineView* FindViewShowing(WebKitWebView* web_view);

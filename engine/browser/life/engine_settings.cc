@@ -125,6 +125,14 @@ bool SetEngineOption(const std::string& name, const std::string& value) {
     std::optional<AllowedOrigins> allowed = AllowedOrigins::Parse(value);
     if (!allowed) return false;
     options.allowed_origins = std::move(*allowed);
+  } else if (name == "view-processes") {
+    if (value == "shared") {
+      options.view_processes = ViewProcesses::kShared;
+    } else if (value == "separate") {
+      options.view_processes = ViewProcesses::kSeparate;
+    } else {
+      return false;
+    }
   } else if (name == "javascript-jit") {
     if (value != "0" && value != "1") return false;
     options.javascript_jit = value == "1";

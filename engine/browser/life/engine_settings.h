@@ -13,6 +13,9 @@ namespace engine {
 // Whether web processes run in WebKit's bubblewrap sandbox ("sandbox").
 enum class SandboxMode { kAuto, kRequire, kOff };
 
+// Where created views run ("view-processes"): in the main view's web process, or each in its own.
+enum class ViewProcesses { kShared, kSeparate };
+
 struct EngineOptions {
   std::string profile_directory;  // empty: ephemeral
   int frame_rate = 0;             // 0: QUORVANE_FRAME_RATE, else the default
@@ -21,6 +24,7 @@ struct EngineOptions {
   SandboxMode sandbox = SandboxMode::kAuto;
   bool javascript_jit = true;
   AllowedOrigins allowed_origins;  // where the main frame may go
+  ViewProcesses view_processes = ViewProcesses::kShared;
 };
 
 const EngineOptions& Options();

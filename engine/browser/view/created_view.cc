@@ -5,8 +5,8 @@
 namespace engine {
 
 CreatedView::CreatedView(ViewId id, WebKitWebContext* context, const std::string& url, int width,
-                         int height, WebKitWebView* main)
-    : view_(id, context, width, height, ViewLook{}, FrameRate(0), nullptr, this, main) {
+                         int height, WebKitWebView* related)
+    : view_(id, context, width, height, ViewLook{}, FrameRate(0), nullptr, this, related) {
   view_.input()->SetFocused(false);
   view_.Load(url);
 }

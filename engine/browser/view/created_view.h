@@ -1,6 +1,7 @@
 // A view the host created (engine_views.h): the engine owns it, it shares the main view's web
-// process, and its frames go to a frame handler of its own. It starts with no handlers and
-// without the keyboard focus: which of several views has the keyboard is the host's call.
+// process or has its own ("view-processes"), and its frames go to a frame handler of its own. It
+// starts with no handlers and without the keyboard focus: which of several views has the keyboard
+// is the host's call.
 #pragma once
 
 #include <functional>
@@ -11,9 +12,10 @@ namespace engine {
 
 class CreatedView : public EngineView::Owner {
  public:
-  // Starts loading `url` in a view related to `main`.
+  // Starts loading `url` in a view related to `related` (sharing its web process), or in a web
+  // process of its own when null.
   CreatedView(ViewId id, WebKitWebContext* context, const std::string& url, int width, int height,
-              WebKitWebView* main);
+              WebKitWebView* related);
   CreatedView(const CreatedView&) = delete;
   CreatedView& operator=(const CreatedView&) = delete;
 

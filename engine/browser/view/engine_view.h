@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "allowed_origins.h"
 #include "cef_process_message.h"
+#include "engine_audio.h"
 #include "engine_frames.h"
 #include "engine_views.h"
 #include "history_events.h"
@@ -72,6 +74,17 @@ class EngineView : public OffscreenView::Delegate {
   void SetLook(const ViewLook& look);
   ViewLook look() const { return ViewLook{view_->background(), view_->scale()}; }
   WebKitWebView* web_view() const { return view_->web_view(); }
+  // The web process that drew the view's latest frame, while it runs; null before its first.
+  const void* renderer_client() const { return view_->renderer_client(); }
+
+  // The view's own sound listener (engine_audio.h); null: none. Unset, the main view's sound goes
+  // to the default listener and a created view's nowhere.
+  void SetAudioListener(std::shared_ptr<PageAudioListener> listener) {
+    audio_ = std::move(listener);
+  }
+  const std::optional<std::shared_ptr<PageAudioListener>>& audio_listener() const {
+    return audio_;
+  }
 
   // The view's own page handlers, in place of those it was made with (an empty function: none).
   void SetPageEventHandler(std::function<void(const PageEvent&)> handler);
@@ -114,6 +127,7 @@ class EngineView : public OffscreenView::Delegate {
   const ViewId id_;
   Owner* const owner_;
   bool muted_ = false;
+  std::optional<std::shared_ptr<PageAudioListener>> audio_;
   // Declared first among the parts, so that it goes last: every other part refers to it.
   std::unique_ptr<OffscreenView> view_;
   PageCalls calls_;

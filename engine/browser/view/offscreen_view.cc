@@ -43,6 +43,7 @@ OffscreenView::OffscreenView(WebKitWebContext* context, int width, int height,
                              WebKitWebView* related, Recovery recovery)
     : delegate_(delegate),
       recovery_(recovery),
+      shares_renderer_(related != nullptr),
       link_(new BackendLink{this, nullptr}),
       width_(width),
       height_(height),
@@ -93,7 +94,8 @@ OffscreenView::~OffscreenView() {
   ReleaseKeptFrame();
   link_->view = nullptr;
   g_signal_handlers_disconnect_by_data(web_view_.get(), this);
-  if (end_renderer_ || !webkit_web_view_get_is_web_process_responsive(web_view_.get())) {
+  if (end_renderer_ ||
+      (!shares_renderer_ && !webkit_web_view_get_is_web_process_responsive(web_view_.get()))) {
     webkit_web_view_terminate_web_process(web_view_.get());
   }
 }
@@ -192,6 +194,10 @@ void OffscreenView::SetBackground(std::uint32_t rgba) {
 void OffscreenView::ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
   auto* link = static_cast<BackendLink*>(data);
   OffscreenView* view = link->view;
+  // Every frame counts, one not delivered too: a view drawn at a stand-in size has a web process.
+  if (view) {
+    view->renderer_.Drew(wl_resource_get_client(wpe_fdo_shm_exported_buffer_get_resource(buffer)));
+  }
   const bool kept = view && view->KeepFrame(buffer);
   if (!kept) {
     wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(link->exportable, buffer);

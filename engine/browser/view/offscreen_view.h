@@ -14,6 +14,7 @@
 #include "frame_pacer.h"
 #include "gobject_ptr.h"
 #include "message_codec.h"
+#include "renderer_client.h"
 #include "restart_policy.h"
 #include "view_input.h"
 
@@ -46,12 +47,12 @@ class OffscreenView {
   enum class Recovery { kReloads, kByOwner };
 
   // Drawn with `look`'s background and scale. With `related`, the view shares that view's web
-  // process.
+  // process, which then is not the view's to end when it goes.
   OffscreenView(WebKitWebContext* context, int width, int height, const ViewLook& look,
                 int frames_per_second, Delegate* delegate, WebKitWebView* related = nullptr,
                 Recovery recovery = Recovery::kReloads);
-  // Ends a web process that no longer responds, which would not exit by itself, and one that was
-  // told to end with the view.
+  // Ends a web process that was told to end with the view, and one of its own that no longer
+  // responds, which would not exit by itself; a process it shares serves other views on.
   ~OffscreenView();
   OffscreenView(const OffscreenView&) = delete;
   OffscreenView& operator=(const OffscreenView&) = delete;
@@ -78,6 +79,8 @@ class OffscreenView {
   int height() const { return height_; }
   WebKitWebView* web_view() const { return web_view_.get(); }
   ViewInput& input() { return *input_; }
+  // The web process that drew the view's latest frame, while it runs; null before its first.
+  const wl_client* renderer_client() const { return renderer_.client(); }
 
  private:
   static void ExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer);
@@ -127,6 +130,7 @@ class OffscreenView {
 
   Delegate* const delegate_;
   const Recovery recovery_;
+  const bool shares_renderer_;
   BackendLink* link_;
   int width_;
   int height_;
@@ -149,6 +153,7 @@ class OffscreenView {
   KeptFrame kept_;
   // Frames whose rows have gaps or carry no alpha are packed here before delivery.
   std::vector<std::uint8_t> packed_;
+  RendererClient renderer_;
   EngineTimeout redeliver_;
   bool reported_bad_frame_ = false;
 
