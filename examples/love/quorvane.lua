@@ -33,6 +33,15 @@ void QUORV_MouseLeave(void);
 void QUORV_KeyEvent(const char* key, const char* code, int32_t pressed, uint32_t modifiers);
 void QUORV_TextInput(const char* text);
 void QUORV_SetFocus(int32_t focused);
+void QUORV_SetBackgroundColor(uint32_t rgba);
+
+int32_t QUORV_MainView(void);
+int32_t QUORV_CreateView(const char* url, int32_t width, int32_t height);
+void QUORV_ViewMouseMove(int32_t view, int32_t x, int32_t y, uint32_t modifiers);
+void QUORV_ViewMouseButton(int32_t view, int32_t x, int32_t y, int32_t button, int32_t pressed, uint32_t modifiers);
+void QUORV_ViewMouseWheel(int32_t view, int32_t x, int32_t y, double delta_x, double delta_y, uint32_t modifiers);
+void QUORV_ViewMouseLeave(int32_t view);
+void QUORV_ViewSetFrameCallback(int32_t view, QUORV_FrameCallback callback, void* user);
 ]])
 
 local function load()

@@ -1,5 +1,7 @@
 #include "renderer/client_renderer.h"
 
+#include <map>
+
 #include "wrapper/cef_message_router.h"
 
 namespace client {
@@ -19,6 +21,10 @@ class ClientRenderDelegate : public ClientAppRenderer::Delegate {
     router_ = CefMessageRouterRendererSide::Create(config);
   }
 
+  void OnBrowserDestroyed(CefRefPtr<ClientAppRenderer>, CefRefPtr<CefBrowser> browser) override {
+    focused_node_editable_.erase(browser->GetIdentifier());
+  }
+
   void OnContextCreated(CefRefPtr<ClientAppRenderer>, CefRefPtr<CefBrowser> browser,
                         CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
     if (router_) router_->OnContextCreated(browser, frame, context);
@@ -32,9 +38,10 @@ class ClientRenderDelegate : public ClientAppRenderer::Delegate {
   void OnFocusedNodeChanged(CefRefPtr<ClientAppRenderer>, CefRefPtr<CefBrowser> browser,
                             CefRefPtr<CefFrame>, CefRefPtr<CefDOMNode> node) override {
     const bool editable = node ? node->IsEditable() : false;
-    if (editable == focused_node_editable_) return;
+    bool& reported = focused_node_editable_[browser->GetIdentifier()];
+    if (editable == reported) return;
     // The state counts as reported even if the send fails: the notice is not retried.
-    focused_node_editable_ = editable;
+    reported = editable;
     CefRefPtr<CefProcessMessage> notice = CefProcessMessage::Create(kFocusedNodeChangedMessage);
     notice->GetArgumentList()->SetBool(0, editable);
     browser->SendProcessMessage(PID_BROWSER, notice);
@@ -48,9 +55,9 @@ class ClientRenderDelegate : public ClientAppRenderer::Delegate {
   }
 
  private:
-  // Editability last reported to the browser process; the initial false counts as reported.
-  // One value for the whole process, whatever browser or frame the focus is in.
-  bool focused_node_editable_ = false;
+  // Editability last reported to the browser process, by browser id: every page of the process
+  // (each view's) has its own focus. A page's initial false counts as reported.
+  std::map<int, bool> focused_node_editable_;
   CefRefPtr<CefMessageRouterRendererSide> router_;
 
   CEF_IMPLEMENT_REFCOUNTING(ClientRenderDelegate);

@@ -56,7 +56,6 @@ class ViewProcesses : public LibraryHost {
  protected:
   void TearDown() override {
     LibraryHost::TearDown();
-    QUORV_SetEventCallback(nullptr, nullptr);
     QUORV_SetOption("view-processes", "shared");
   }
 
@@ -88,10 +87,10 @@ class ViewProcesses : public LibraryHost {
     PumpFor(std::chrono::milliseconds(500));
   }
 
-  // What the test hears of a view: its frames, and its events once a view can have them.
+  // What the test hears of a view: its frames and its events.
   void Watch(WatchedView& view) {
     QUORV_ViewSetFrameCallback(view.id, &RecordViewFrame, &view);
-    if (view.id == QUORV_MainView()) QUORV_SetEventCallback(&RecordViewEvent, &view);
+    QUORV_ViewSetEventCallback(view.id, &RecordViewEvent, &view);
   }
 
   static bool Shows(const WatchedView& view) {
@@ -149,7 +148,7 @@ TEST_F(ViewProcesses, ADeadSharedWebProcessTakesEveryViewAndEachComesBack) {
   const std::array<int, 3> before = Frames();
   ASSERT_EQ(KillWebProcesses().size(), 1u);
   EXPECT_TRUE(ComeBack({0, 1, 2}, before));
-  EXPECT_EQ(views_[0].renderers_gone, 1);
+  for (const WatchedView& view : views_) EXPECT_EQ(view.renderers_gone, 1) << view.id;
   EXPECT_EQ(WebProcesses().size(), 1u);
 }
 
@@ -165,6 +164,8 @@ TEST_F(ViewProcesses, WithSeparateProcessesADeadWebProcessTakesOnlyItsView) {
   EXPECT_EQ(views_[0].frames, before[0]);
   EXPECT_EQ(views_[2].frames, before[2]);
   EXPECT_EQ(views_[0].renderers_gone, 0);
+  EXPECT_EQ(views_[1].renderers_gone, 1);
+  EXPECT_EQ(views_[2].renderers_gone, 0);
   const std::vector<int> running = WebProcesses();
   for (std::size_t i : {0u, 2u}) {
     EXPECT_NE(std::find(running.begin(), running.end(), views_[i].process), running.end()) << i;
@@ -229,7 +230,7 @@ TEST_F(ViewProcesses, EveryViewCountsItsOwnQuickFailures) {
   PumpFor(std::chrono::seconds(3));
   EXPECT_TRUE(WebProcesses().empty());
   EXPECT_EQ(Frames(), before);
-  EXPECT_EQ(views_[0].renderers_gone, 4);
+  for (const WatchedView& view : views_) EXPECT_EQ(view.renderers_gone, 4) << view.id;
 
   QUORV_ViewLoadURL(views_[1].id, views_[1].page.c_str());
   EXPECT_TRUE(ComeBack({1}, before));

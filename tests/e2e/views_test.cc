@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "event_host.h"
 #include "library_host.h"
 
 namespace {
@@ -638,6 +639,47 @@ TEST_F(Views, ASelectPopupDrawsOnlyInTheFramesOfItsOwnView) {
   EXPECT_TRUE(PumpUntil([&] { return !popup_in(1); }, std::chrono::seconds(10)));
   PumpFor(std::chrono::milliseconds(300));
   EXPECT_TRUE(popup_in(0));
+
+// A page with one text field at the top left, 20 pixels square, that turns lime once focused.
+std::string FieldPage() {
+  return HtmlPage(
+      "<html><body style='margin:0;background:white'>"
+      "<input id=f style='position:fixed;left:0;top:0;width:20px;height:20px;border:0'><script>"
+      "f.addEventListener('focus', () => { document.body.style.background = 'lime'; });"
+      "</script></body></html>");
+}
+
+class ViewEvents : public EventHost {};
+
+// Views sharing a web process keep apart what their focused nodes are: a field focused in a
+// created view does not hide the main view's own focus on a field from the host.
+TEST_F(ViewEvents, EachViewHearsOfItsOwnFocusedField) {
+  ASSERT_GT(Start(FieldPage().c_str(), 64, 48), 0);
+  SeenFrames main_seen;
+  SeenFrames seen;
+  QUORV_ViewSetFrameCallback(QUORV_MainView(), &RecordViewFrame, &main_seen);
+  const int32_t created = QUORV_CreateView(FieldPage().c_str(), 64, 48);
+  QUORV_ViewSetFrameCallback(created, &RecordViewFrame, &seen);
+  Heard created_heard;
+  created_heard.Listen(created);
+  const Rgba white{255, 255, 255, 255};
+  ASSERT_TRUE(PumpUntil([&] { return main_seen.center == white && seen.center == white; }));
+  ASSERT_EQ(WebProcesses().size(), 1u);
+
+  QUORV_ViewSetFocus(created, 1);
+  QUORV_ViewMouseButton(created, 10, 10, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_ViewMouseButton(created, 10, 10, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return seen.center == kGreen; }));
+  PumpFor(std::chrono::milliseconds(300));  // the created view's notice has gone out
+  EXPECT_TRUE(Events(QUORV_EVENT_FOCUS_EDITABLE).empty());
+  ASSERT_TRUE(PumpUntil([&] { return created_heard.Find(QUORV_EVENT_FOCUS_EDITABLE, 1); }))
+      << "the created view hears of its own field";
+
+  QUORV_MouseButton(10, 10, QUORV_BUTTON_LEFT, 1, 0);
+  QUORV_MouseButton(10, 10, QUORV_BUTTON_LEFT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return main_seen.center == kGreen; }));
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_FOCUS_EDITABLE));
+  EXPECT_EQ(Events(QUORV_EVENT_FOCUS_EDITABLE).front().value, 1);
 }
 
 }  // namespace

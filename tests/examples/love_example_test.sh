@@ -8,8 +8,8 @@ QUORVANE_FRAMES=5 QUORVANE_SCREENSHOT="$work/screen.png" \
   >out.txt 2>errors.txt || fail "the game failed: $(cat errors.txt)"
 grep -qx "page asks: player" out.txt || fail "the page never asked: $(cat out.txt)"
 grep -qx "title: Hello, Ada" out.txt || fail "the page never showed the answer: $(cat out.txt)"
-# The page's panel sways about the middle of the window; these points lie in its empty lower
-# part, teal only once the page has the answer (grey before it).
+# The HUD's card, at the top left, is teal only once the page has the answer (grey before it);
+# elsewhere the HUD shows the scene: the wall, the floor and the screen's dark green page.
 python3 "$source_dir/tests/examples/png_check.py" screen.png 1280x720 \
-  440,500=24,120,140 640,500=24,120,140 840,500=24,120,140 640,440=24,120,140 \
-  40,40=13,13,26
+  60,240=24,120,140 520,150=24,120,140 300,240=24,120,140 \
+  640,40=13,13,26 600,300=13,13,26 640,600=31,26,26 720,450=16,70,40 1000,250=16,70,40

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# examples/love takes input through its panel's transform: a click in the page's text field,
-# typed text, Backspace and Enter send what is left to the game, and a click on the page's
-# button sends the (now empty) field again.
+# examples/love's input: a click in the HUD's text field, typed text, Backspace and Enter send
+# what is left to the game, and a click on the HUD's button sends the (now empty) field again; a
+# click on the screen in the scene reaches the screen's page at the point drawn there.
 . "$(dirname "$0")/common.sh"
 require love Xvfb xdotool stdbuf
 
@@ -25,11 +25,13 @@ stdbuf -oL love "$source_dir/examples/love" >out.txt 2>errors.txt &
 game=$!
 wait_for_line "title: Hello, Ada"
 window=$(xdotool search --sync --name "^Quorvane in")
-# Points near the middle of the swaying panel, where the sway moves them least.
-xdotool mousemove --window "$window" 560 278 click 1
+xdotool mousemove --window "$window" 180 205 click 1
 wait_for_line "text input on"
 xdotool type "hello"
 xdotool key BackSpace BackSpace Return
 wait_for_line "page asks: say:hel"
-xdotool mousemove --window "$window" 690 283 click 1
+xdotool mousemove --window "$window" 390 205 click 1
 wait_for_line "page asks: say:"
+# The middle of the screen's Alarm button, drawn in perspective on the right.
+xdotool mousemove --window "$window" 897 393 click 1
+wait_for_line "screen pressed at 314,250"

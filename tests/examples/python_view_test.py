@@ -17,7 +17,11 @@ Promise.all([ask('name'), ask('secret')]).then(outcomes => { document.title = ou
 </script>"""
 GREEN_PAGE = "data:text/html,<body style='background: rgb(0, 90, 0)'>"
 RED_PAGE = "data:text/html,<body style='background: rgb(160, 0, 0)'>"
-FIELD_PAGE = "data:text/html,<body style='background: rgb(160, 0, 0)'>"
+# Blue with a focused, see-through field over all of it, red once text came into the field.
+FIELD_PAGE = """data:text/html,<body style='background: rgb(0, 0, 160)'>
+<input id=f style='position: fixed; inset: 0; opacity: 0'><script>f.focus();
+f.addEventListener('input', () => { document.body.style.background = 'rgb(160, 0, 0)'; });
+</script>"""
 # Asks all three kinds of dialog and puts the answers in its title.
 DIALOG_PAGE = """data:text/html,<script>
 setTimeout(() => { alert('hello'); const ok = confirm('sure?'); const name = prompt('name?');
@@ -76,10 +80,14 @@ class ViewTest(unittest.TestCase):
             at = frame.height // 2 * frame.stride + frame.width // 2 * 4
             centres.append((frame.width, frame.height, bytes(frame.pixels[at:at + 4])))
         green, red = bytes([0, 90, 0, 255]), bytes([160, 0, 0, 255])
+        blue = bytes([0, 0, 160, 255])
         with quorvane.View(GREEN_PAGE, 64, 48, on_frame=main.on_frame) as first:
             with quorvane.View(FIELD_PAGE, 32, 24, on_frame=on_beside_frame) as second:
                 self.assertGreater(second.id, 0)
-                first.pump_until(lambda: main.frames and centres and centres[-1][2] == red)
+                first.pump_until(lambda: main.frames and centres and centres[-1][2] == blue)
+                second.focus()  # a view beside the main one starts without the keyboard
+                second.text("typed")
+                second.pump_until(lambda: centres[-1][2] == red)
                 self.assertEqual(main.frames[-1][:2] + centres[-1][:2], (64, 48, 32, 24))
                 second.resize(40, 20)
                 second.pump_until(lambda: centres[-1][:2] == (40, 20))
