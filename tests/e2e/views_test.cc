@@ -639,6 +639,7 @@ TEST_F(Views, ASelectPopupDrawsOnlyInTheFramesOfItsOwnView) {
   EXPECT_TRUE(PumpUntil([&] { return !popup_in(1); }, std::chrono::seconds(10)));
   PumpFor(std::chrono::milliseconds(300));
   EXPECT_TRUE(popup_in(0));
+}
 
 // A page with one text field at the top left, 20 pixels square, that turns lime once focused.
 std::string FieldPage() {
