@@ -22,10 +22,6 @@ bool Find(void* library, const char* name, F& function, std::string& error) {
   return function != nullptr;
 }
 
-template <class F>
-void FindIfThere(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(dlsym(library, name));
-}
 
 }  // namespace
 
@@ -51,12 +47,9 @@ bool LoadQuorvane(QuorvaneApi& api, std::string& error) {
          QUORV_FIND(ViewMouseButton) && QUORV_FIND(ViewMouseWheel) &&
          QUORV_FIND(ViewMouseLeave) && QUORV_FIND(ViewKeyEvent) && QUORV_FIND(ViewTextInput) &&
          QUORV_FIND(ViewSetFocus) && QUORV_FIND(ViewSetFrameCallback) &&
-         QUORV_FIND(ViewSetBackgroundColor) && QUORV_FIND(ViewSetScale);
+         QUORV_FIND(ViewSetBackgroundColor) && QUORV_FIND(ViewSetScale) &&
+         QUORV_FIND(ViewSetEventCallback) && QUORV_FIND(ViewSetQueryCallback) &&
+         QUORV_FIND(ViewAnswerDialog);
 #undef QUORV_FIND
-  if (!found) return false;
-  FindIfThere(library, "QUORV_ViewSetEventCallback", api.ViewSetEventCallback);
-  FindIfThere(library, "QUORV_ViewSetQueryCallback", api.ViewSetQueryCallback);
-  FindIfThere(library, "QUORV_ViewAnswerDialog", api.ViewAnswerDialog);
-  FindIfThere(library, "QUORV_ViewSetAudioCallback", api.ViewSetAudioCallback);
-  return true;
+  return found;
 }

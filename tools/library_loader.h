@@ -50,15 +50,9 @@ struct QuorvaneApi {
   decltype(&QUORV_ViewSetBackgroundColor) ViewSetBackgroundColor = nullptr;
   decltype(&QUORV_ViewSetScale) ViewSetScale = nullptr;
 
-  // Calls a library may not have yet: null where it lacks them (a created view's page then has
-  // no one to tell its events, queries, dialogs and sound to).
-  void (*ViewSetEventCallback)(std::int32_t view, QUORV_EventCallback callback,
-                               void* user) = nullptr;
-  void (*ViewSetQueryCallback)(std::int32_t view, QUORV_QueryCallback callback,
-                               void* user) = nullptr;
-  void (*ViewAnswerDialog)(std::int32_t view, std::int32_t accept, const char* text) = nullptr;
-  void (*ViewSetAudioCallback)(std::int32_t view, QUORV_AudioCallback callback,
-                               void* user) = nullptr;
+  decltype(&QUORV_ViewSetEventCallback) ViewSetEventCallback = nullptr;
+  decltype(&QUORV_ViewSetQueryCallback) ViewSetQueryCallback = nullptr;
+  decltype(&QUORV_ViewAnswerDialog) ViewAnswerDialog = nullptr;
 };
 
 // Looks beside this program first (../lib), then where the dynamic linker looks.

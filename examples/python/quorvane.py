@@ -134,9 +134,6 @@ _SIGNATURES = {
     "QUORV_ViewSetFrameCallback": (None, [_I32, _FrameCallback, ctypes.c_void_p]),
     "QUORV_ViewSetBackgroundColor": (None, [_I32, _U32]),
     "QUORV_ViewSetScale": (None, [_I32, _F64]),
-}
-# Calls a library may not have yet: looked up when first needed.
-_LATER_SIGNATURES = {
     "QUORV_ViewSetEventCallback": (None, [_I32, _EventCallback, ctypes.c_void_p]),
     "QUORV_ViewSetQueryCallback": (None, [_I32, _QueryCallback, ctypes.c_void_p]),
     "QUORV_ViewEvaluateScript": (ctypes.c_int64, [_I32, ctypes.c_char_p]),
@@ -155,21 +152,6 @@ def _load():
             function.restype, function.argtypes = result, arguments
         _library = library
     return _library
-
-
-def _later(name):
-    """A call of _LATER_SIGNATURES, or None where the library lacks it."""
-    function = getattr(_load(), name, None)
-    if function is not None:
-        function.restype, function.argtypes = _LATER_SIGNATURES[name]
-    return function
-
-
-def _needed(name):
-    function = _later(name)
-    if function is None:
-        raise RuntimeError("quorvane: this libQuorvane has no %s" % name)
-    return function
 
 
 def _known(kind, value):
@@ -217,8 +199,6 @@ class View:
         dialog and comes out of update().
     on_audio(samples, channels, rate): the page's sound, a memoryview of interleaved int16
         samples valid during the call.
-    A view beside the main one takes on_event, on_query, on_dialog and on_audio only from a
-    library that has the View calls for them: start() raises RuntimeError otherwise.
     """
     _main = None      # the running main view
     _beside = set()   # the running views beside it
@@ -258,24 +238,15 @@ class View:
         return self
 
     def _start_beside(self, library, url):
-        wanted = [name for name, handler in (
-            ("QUORV_ViewSetEventCallback", self._on_event or self._on_dialog),
-            ("QUORV_ViewAnswerDialog", self._on_dialog),
-            ("QUORV_ViewSetQueryCallback", self._on_query),
-            ("QUORV_ViewSetAudioCallback", self._on_audio)) if handler is not None]
-        calls = {name: _needed(name) for name in wanted}
         view = library.QUORV_CreateView(url, self.width, self.height)
         if view == 0:
             raise RuntimeError("quorvane: the library made no view")
         library.QUORV_ViewSetFrameCallback(view, self._callbacks[0], None)
-        # Without on_event or on_dialog the events still answer the page's dialogs, where they can.
-        set_events = calls.get("QUORV_ViewSetEventCallback") or _later("QUORV_ViewSetEventCallback")
-        if set_events is not None and _later("QUORV_ViewAnswerDialog") is not None:
-            set_events(view, self._callbacks[1], None)
-        if self._on_query is not None:
-            calls["QUORV_ViewSetQueryCallback"](view, self._callbacks[2], None)
+        # Without on_event or on_dialog the events still answer the page's dialogs.
+        library.QUORV_ViewSetEventCallback(view, self._callbacks[1], None)
+        library.QUORV_ViewSetQueryCallback(view, self._callbacks[2], None)
         if self._on_audio is not None:
-            calls["QUORV_ViewSetAudioCallback"](view, self._callbacks[3], None)
+            library.QUORV_ViewSetAudioCallback(view, self._callbacks[3], None)
         self.id = view
         View._beside.add(self)
         return self
@@ -345,7 +316,7 @@ class View:
         script = _c_text(script, "the script")
         if self.id == 0 or not self.running:
             return _library.QUORV_EvaluateScript(script)
-        return _needed("QUORV_ViewEvaluateScript")(self.id, script)
+        return _library.QUORV_ViewEvaluateScript(self.id, script)
 
     def mouse_move(self, x, y, modifiers=0):
         self._call("MouseMove", x, y, modifiers)
@@ -420,7 +391,7 @@ class View:
         if self.id == 0:
             _library.QUORV_AnswerDialog(accept, text)
         else:
-            _needed("QUORV_ViewAnswerDialog")(self.id, accept, text)
+            _library.QUORV_ViewAnswerDialog(self.id, accept, text)
 
     def _audio(self, samples, frames, channels, rate, user):
         if self._on_audio is None:

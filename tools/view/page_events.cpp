@@ -21,7 +21,7 @@ const char* ConsolePrefix(std::int64_t level) {
 PageEvents::PageEvents(const ViewCalls& view, SDL_Window* window, Cursors& cursors,
                        std::string address)
     : view_(view), window_(window), cursors_(cursors), address_(std::move(address)) {
-  editable_ = !view_.SetEventCallback(&PageEvents::OnEvent, this);
+  view_.SetEventCallback(&PageEvents::OnEvent, this);
 }
 
 PageEvents::~PageEvents() { view_.SetEventCallback(nullptr, nullptr); }

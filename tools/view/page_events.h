@@ -22,8 +22,7 @@ class PageEvents {
   const std::string& address() const { return address_; }
   // The page's title; empty before it has one.
   const std::string& title() const { return title_; }
-  // Whether a text field of the page has the focus. A view whose events the library cannot give
-  // counts as always having one, so that typing still reaches it.
+  // Whether a text field of the page has the focus.
   bool editable() const { return editable_; }
   // Asks the user about the dialog the page waits on, if any, and gives the page the answer.
   // Called between pumps: the message box blocks until answered.

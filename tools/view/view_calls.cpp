@@ -21,32 +21,16 @@ void ViewCalls::SetFrameCallback(QUORV_FrameCallback callback, void* user) const
          : api_.ViewSetFrameCallback(view_, callback, user);
 }
 
-bool ViewCalls::SetEventCallback(QUORV_EventCallback callback, void* user) const {
-  if (main()) {
-    api_.SetEventCallback(callback, user);
-    return true;
-  }
-  if (!api_.ViewSetEventCallback) return false;
-  api_.ViewSetEventCallback(view_, callback, user);
-  return true;
+void ViewCalls::SetEventCallback(QUORV_EventCallback callback, void* user) const {
+  main() ? api_.SetEventCallback(callback, user) : api_.ViewSetEventCallback(view_, callback, user);
 }
 
-bool ViewCalls::SetQueryCallback(QUORV_QueryCallback callback, void* user) const {
-  if (main()) {
-    api_.SetQueryCallback(callback, user);
-    return true;
-  }
-  if (!api_.ViewSetQueryCallback) return false;
-  api_.ViewSetQueryCallback(view_, callback, user);
-  return true;
+void ViewCalls::SetQueryCallback(QUORV_QueryCallback callback, void* user) const {
+  main() ? api_.SetQueryCallback(callback, user) : api_.ViewSetQueryCallback(view_, callback, user);
 }
 
 void ViewCalls::AnswerDialog(bool accept, const char* text) const {
-  if (main()) {
-    api_.AnswerDialog(accept, text);
-  } else if (api_.ViewAnswerDialog) {
-    api_.ViewAnswerDialog(view_, accept, text);
-  }
+  main() ? api_.AnswerDialog(accept, text) : api_.ViewAnswerDialog(view_, accept, text);
 }
 
 void ViewCalls::MouseMove(int x, int y, std::uint32_t modifiers) const {

@@ -21,9 +21,8 @@ class ViewCalls {
   void SetScale(double scale) const;
   void SetBackgroundColor(std::uint32_t rgba) const;
   void SetFrameCallback(QUORV_FrameCallback callback, void* user) const;
-  // False where the library cannot give a created view's events, queries or dialogs.
-  bool SetEventCallback(QUORV_EventCallback callback, void* user) const;
-  bool SetQueryCallback(QUORV_QueryCallback callback, void* user) const;
+  void SetEventCallback(QUORV_EventCallback callback, void* user) const;
+  void SetQueryCallback(QUORV_QueryCallback callback, void* user) const;
   void AnswerDialog(bool accept, const char* text) const;
 
   void MouseMove(int x, int y, std::uint32_t modifiers) const;
