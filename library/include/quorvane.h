@@ -441,8 +441,9 @@ QUORV_EXPORT void QUORV_ViewSetAudioCallback(int32_t view, QUORV_AudioCallback c
  *
  * The host serves every address of a scheme it names (app://ui/index.html) from its own data:
  * pages, frames, scripts, style sheets, images, fonts, fetch and XHR. The scheme's pages are
- * secure contexts and may fetch their own scheme. Schemes are case-insensitive: the URL the
- * callback gets has it lowercased.
+ * secure contexts and may fetch their own scheme. Only they may: a page of another scheme (a web
+ * page, a file) can neither embed nor read anything of it, and its requests never reach the host.
+ * Schemes are case-insensitive: the URL the callback gets has it lowercased.
  *
  * Media: the engine here (WPE WebKit 2.38) hands an <audio> or <video> address to GStreamer,
  * which reads only http, https and blob addresses through the engine: a src on the host's scheme

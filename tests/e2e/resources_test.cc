@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "event_host.h"
+#include "http_page_server.h"
 
 namespace {
 
@@ -284,6 +285,31 @@ TEST_F(Resources, RequestsNameTheViewWhosePageAsked) {
   EXPECT_TRUE(PumpUntil([&] { return seen.center == Rgba{0, 0, 255, 255}; }));
   ASSERT_TRUE(host_.Find("app://ui/view.html"));
   EXPECT_EQ(host_.Find("app://ui/view.html")->view, view);
+}
+
+// The host's archive is for its own pages: a page from elsewhere (a web page in an in-game
+// browser) can neither embed nor read what the scheme serves, so no request reaches the host.
+TEST_F(Resources, PagesOfOtherSchemesCannotReachTheHostsScheme) {
+  host_.assets["app://ui/dot.svg"] = {"image/svg+xml",
+                                      "<svg xmlns='http://www.w3.org/2000/svg' width='7' height='5'/>"};
+  host_.assets["app://ui/secret.js"] = {"text/javascript", "window.secret = 'leaked';"};
+  host_.assets["app://ui/secret.json"] = {"application/json", "{\"secret\":1}"};
+  HttpPageServer server;
+  const std::string page = server.Page(
+      "/web.html",
+      "<img id=i src='app://ui/dot.svg'><script>"
+      "const outcome = (what) => new Promise((done) => {"
+      "  what.onload = () => done('loaded'); what.onerror = () => done('refused'); });"
+      "const image = outcome(i);"
+      "const script = document.createElement('script'); script.src = 'app://ui/secret.js';"
+      "const scripted = outcome(script); document.head.append(script);"
+      "const fetched = fetch('app://ui/secret.json').then(() => 'read', (e) => e.name);"
+      "Promise.all([image, scripted, fetched]).then((all) => {"
+      "  document.title = 'done ' + all.join(' ') + ' ' + (window.secret || 'kept'); });"
+      "</script>");
+  ASSERT_GT(Start(page.c_str(), 64, 64), 0);
+  EXPECT_EQ(WaitForTitle("done"), "done refused refused TypeError kept");
+  EXPECT_TRUE(host_.requests.empty());
 }
 
 }  // namespace

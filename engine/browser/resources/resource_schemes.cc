@@ -71,9 +71,11 @@ void RegisterHostSchemes(WebKitWebContext* context, WebKitURISchemeRequestCallba
   for (const auto& [scheme, handler] : Schemes()) {
     if (!MarkRegistered(context, scheme)) continue;
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), arrived, nullptr, nullptr);
-    // Its pages are the host's own: secure contexts, which may fetch their own scheme.
+    // Its pages are the host's own: secure contexts, which may fetch their own scheme. Only they
+    // may: a page from elsewhere must not embed or read the host's archive.
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_display_isolated(security, scheme.c_str());
   }
 }
 
