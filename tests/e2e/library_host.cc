@@ -123,7 +123,8 @@ bool LibraryHost::NextFrame() {
 
 Rgba LibraryHost::PixelAt(int x, int y) const {
   const std::size_t at = (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4;
-  return Rgba{frame_.at(at), frame_.at(at + 1), frame_.at(at + 2), frame_.at(at + 3)};
+  if (x < 0 || y < 0 || x >= width_ || at + 4 > frame_.size()) return Rgba{};
+  return Rgba{frame_[at], frame_[at + 1], frame_[at + 2], frame_[at + 3]};
 }
 
 std::vector<std::string> LibraryHost::DiagnosticLines() {

@@ -44,6 +44,8 @@ class LibraryHost : public testing::Test {
   // Waits for a frame painted after this call.
   bool NextFrame();
 
+  // Of the last frame; transparent black where it has no such pixel (before the first frame), so
+  // that it can be waited for.
   Rgba PixelAt(int x, int y) const;
   // The diagnostic lines printed so far, in order.
   std::vector<std::string> DiagnosticLines();
