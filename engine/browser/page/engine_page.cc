@@ -14,6 +14,19 @@ EngineView* RunningView(ViewId id) {
   return running ? running->FindView(id) : nullptr;
 }
 
+// The router of the running engine's view that holds the pending query `id`, whichever view it
+// is: query ids are unique in the process, so an answer needs no view.
+QueryRouter* Owning(std::int64_t id) {
+  Engine* running = Engine::Get();
+  if (!running) return nullptr;
+  for (ViewId view : running->ViewIds()) {
+    EngineView* found = running->FindView(view);
+    QueryRouter* queries = found ? found->queries() : nullptr;
+    if (queries && queries->Holds(id)) return queries;
+  }
+  return nullptr;
+}
+
 bool IsUtf8(const std::string& text) {
   return g_utf8_validate(text.data(), gssize(text.size()), nullptr);
 }
@@ -21,14 +34,14 @@ bool IsUtf8(const std::string& text) {
 }  // namespace
 
 void AnswerPageQuery(std::int64_t id, bool success, int code, std::string_view text) {
-  QueryRouter* queries = QueryRouter::Owning(id);
+  QueryRouter* queries = Owning(id);
   if (!queries) return;
   ScopedEngineContext scope;
   queries->Answer(id, success, code, text);
 }
 
 const PageQuerySender* FindPageQuerySender(std::int64_t id) {
-  QueryRouter* queries = QueryRouter::Owning(id);
+  QueryRouter* queries = Owning(id);
   return queries ? queries->Sender(id) : nullptr;
 }
 

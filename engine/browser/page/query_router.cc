@@ -19,29 +19,11 @@ constexpr int kAllRequests = -1;
 
 std::int64_t next_query_id = 1;
 
-// Every view's router: query ids are unique in the process, so an answer needs no view.
-std::vector<QueryRouter*>& Routers() {
-  static std::vector<QueryRouter*> routers;
-  return routers;
-}
-
 }  // namespace
 
-QueryRouter::QueryRouter(Send send, PageCalls& calls) : send_(std::move(send)), calls_(calls) {
-  Routers().push_back(this);
-}
+QueryRouter::QueryRouter(Send send, PageCalls& calls) : send_(std::move(send)), calls_(calls) {}
 
-QueryRouter::~QueryRouter() {
-  std::vector<QueryRouter*>& routers = Routers();
-  routers.erase(std::find(routers.begin(), routers.end(), this));
-}
-
-QueryRouter* QueryRouter::Owning(std::int64_t id) {
-  for (QueryRouter* router : Routers()) {
-    if (router->pending_.count(id)) return router;
-  }
-  return nullptr;
-}
+bool QueryRouter::Holds(std::int64_t id) const { return pending_.count(id) != 0; }
 
 bool QueryRouter::OnMessage(CefProcessMessage& message) {
   const CefString name = message.GetName();

@@ -29,12 +29,11 @@ class QueryRouter {
   // `send` carries a message to the renderer; new queries and cancellations go to `calls`.
   using Send = std::function<void(const char* name, const std::vector<MessageValue>& values)>;
   QueryRouter(Send send, PageCalls& calls);
-  ~QueryRouter();
   QueryRouter(const QueryRouter&) = delete;
   QueryRouter& operator=(const QueryRouter&) = delete;
 
-  // The router a pending query is with, whichever view it belongs to; null when none is.
-  static QueryRouter* Owning(std::int64_t id);
+  // Whether the query `id` is pending here.
+  bool Holds(std::int64_t id) const;
 
   // A message from the renderer: true when it was the bridge's.
   bool OnMessage(CefProcessMessage& message);
