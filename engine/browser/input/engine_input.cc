@@ -1,7 +1,6 @@
 #include "engine_input.h"
 
 #include "engine.h"
-#include "engine_context.h"
 
 namespace engine {
 namespace {
@@ -9,12 +8,9 @@ namespace {
 // Runs `send` on the view's input inside the engine's context; nothing without such a view.
 template <class Send>
 void WithInput(ViewId view, Send send) {
-  Engine* running = Engine::Get();
-  EngineView* found = running ? running->FindView(view) : nullptr;
-  PageInput* input = found ? found->input() : nullptr;
-  if (!input) return;
-  ScopedEngineContext scope;
-  send(*input);
+  WithRunningView(view, [&](EngineView& found) {
+    if (PageInput* input = found.input()) send(*input);
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "browser_impl.h"
 #include "created_view.h"
+#include "engine_context.h"
 #include "gobject_ptr.h"
 #include "profile_lock.h"
 #include "resource_requests.h"
@@ -80,5 +81,16 @@ class Engine {
   std::map<ViewId, std::unique_ptr<CreatedView>> views_;
   std::vector<std::unique_ptr<CreatedView>> destroyed_;
 };
+
+// Runs `action` on the running engine's view `id` inside the engine's context; nothing when no
+// such view runs (or it was destroyed).
+template <class Action>
+void WithRunningView(ViewId id, Action action) {
+  Engine* running = Engine::Get();
+  EngineView* found = running ? running->FindView(id) : nullptr;
+  if (!found) return;
+  ScopedEngineContext scope;
+  action(*found);
+}
 
 }  // namespace engine
