@@ -12,7 +12,8 @@ namespace {
 
 static_assert(QUORV_EVENT_LOAD_STARTED == int(engine::PageEventType::kLoadStarted) &&
                   QUORV_EVENT_RENDERER_GONE == int(engine::PageEventType::kRendererGone) &&
-                  QUORV_EVENT_PERMISSION == int(engine::PageEventType::kPermission),
+                  QUORV_EVENT_PERMISSION == int(engine::PageEventType::kPermission) &&
+                  QUORV_EVENT_CONTEXT_MENU == int(engine::PageEventType::kContextMenu),
               "the event numbers are the engine's");
 static_assert(QUORV_LOAD_FAILED_NAME == int(engine::LoadFailure::kNameNotResolved) &&
                   QUORV_LOAD_FAILED_OTHER == int(engine::LoadFailure::kOther),

@@ -67,6 +67,12 @@ enum class PageEventType : std::int32_t {
   kRendererGone,      // value: 1 crashed, 2 out of memory, 3 ended by the engine
   kPermission,        // value 0, text: what the page asked for and was denied
   kHistory,           // value: 1 the view can go back, plus 2 it can go forward
+  kCaret,             // text: "x y width height" in view pixels
+  kFileChooser,       // value: 1 several files, 0 one; text: the accept attribute
+  kDownload,          // value: download id, text: URL
+  kDownloadFinished,  // value: download id, text: the saved path
+  kDownloadFailed,    // value: download id, text: the reason
+  kContextMenu,       // text: JSON of the point and what is under it
 };
 
 // What kind of failure ended a load: kLoadFailed's value, libQuorvane's QUORV_LOAD_FAILED_*.

@@ -169,8 +169,14 @@ enum {
                                      library (it stopped responding) */
   QUORV_EVENT_PERMISSION,         /* value 0, text: what a frame of the page asked for, which was
                                      denied (see below) */
-  QUORV_EVENT_HISTORY             /* value: 1 if the view can go back, plus 2 if it can go
+  QUORV_EVENT_HISTORY,            /* value: 1 if the view can go back, plus 2 if it can go
                                      forward; sent whenever either changes */
+  QUORV_EVENT_CARET,              /* text: "x y width height" of the caret or composition */
+  QUORV_EVENT_FILE_CHOOSER,       /* value: 1 if several files may be chosen; text: accept */
+  QUORV_EVENT_DOWNLOAD,           /* value: download id; text: URL */
+  QUORV_EVENT_DOWNLOAD_FINISHED,  /* value: download id; text: the saved path */
+  QUORV_EVENT_DOWNLOAD_FAILED,    /* value: download id; text: the reason */
+  QUORV_EVENT_CONTEXT_MENU        /* text: JSON of where and over what */
 };
 /* Permissions: every permission a page or one of its frames asks for is denied at once (the
  * page's own error path runs, as getCurrentPosition's error callback with PERMISSION_DENIED) and
