@@ -6,7 +6,9 @@
 require love Xvfb xdotool stdbuf
 
 game=
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>display.txt 2>/dev/null &
+# -noreset: the server would reset whenever its last client (an xdotool call) leaves, dropping
+# a client that connects meanwhile.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>display.txt 2>/dev/null &
 xvfb=$!
 trap 'kill $game $xvfb 2>/dev/null || true' EXIT
 

@@ -38,7 +38,9 @@ def wait_for(what, condition, timeout=STEP_TIMEOUT, interval=0.05):
 
 
 class Display:
-    """A private Xvfb; -displayfd lets it pick a display number nobody else uses."""
+    """A private Xvfb; -displayfd lets it pick a display number nobody else uses. -noreset: by
+    default the server resets whenever its last client leaves, and a viewer connecting during
+    that reset (while xdotool polls come and go) is dropped, so SDL falls back to no window."""
 
     def __init__(self):
         self.process = None
@@ -49,7 +51,7 @@ class Display:
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         except OSError:
             return False
