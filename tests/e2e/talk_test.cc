@@ -380,8 +380,8 @@ TEST_F(Talk, FocusConsoleAndCursorEvents) {
   QUORV_EvaluateScript("field.blur()");
   ASSERT_TRUE(WaitForEvent(QUORV_EVENT_FOCUS_EDITABLE, 0));
   QUORV_EvaluateScript("console.log('plain'); console.warn('careful'); console.error('bad');"
-                       "console.info('\xE2\x9C\x93')");
-  ASSERT_TRUE(WaitForConsole("\xE2\x9C\x93"));
+                       "console.info('\xE2\x9C\x93 \xF0\x9F\x98\x80')");
+  ASSERT_TRUE(WaitForConsole("\xE2\x9C\x93 \xF0\x9F\x98\x80"));
   std::vector<int64_t> levels;
   for (const Event& event : events_) {
     if (event.type == QUORV_EVENT_CONSOLE) levels.push_back(event.value);

@@ -277,16 +277,16 @@ void PageEvents::ConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResul
     Log("the page logs faster than its console can be relayed; dropping some lines");
   }
   self->console_dropping_ = dropping;
-  GBytes* bytes = jsc_value_is_string(batch.get()) ? jsc_value_to_string_as_bytes(batch.get())
-                                                   : nullptr;
-  if (!bytes) return;
+  if (!jsc_value_is_typed_array(batch.get()) ||
+      jsc_value_typed_array_get_type(batch.get()) != JSC_TYPED_ARRAY_UINT8) {
+    return;
+  }
   gsize size = 0;
-  const auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const auto* text = static_cast<const char*>(jsc_value_typed_array_get_data(batch.get(), &size));
   for (ConsoleLine& line : ParseConsoleBatch(std::string_view(text ? text : "", size),
                                              kMaxConsoleBytes)) {
     self->Add(PageEventType::kConsole, line.level, std::move(line.text));
   }
-  g_bytes_unref(bytes);
 }
 
 }  // namespace engine

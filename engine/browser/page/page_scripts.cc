@@ -135,6 +135,10 @@ constexpr char kRelayScript[] = R"JS(
 (() => {
   const handler = webkit.messageHandlers.quorvaneConsole;
   const post = handler.postMessage.bind(handler);
+  // The batch crosses as UTF-8 bytes: WebKit cannot hand the engine a string holding characters
+  // beyond the BMP (an emoji) as bytes, and as a C string it would end at the first NUL. (This
+  // engine's \p{Cs} also matches both halves of a pair, so the encoder mends lone surrogates.)
+  const encoder = new TextEncoder();
   let queue = [];
   let dropped = 0;
   let scheduled = false;
@@ -150,7 +154,7 @@ constexpr char kRelayScript[] = R"JS(
       units += text.length;
       batch += level + String(text.length) + ':' + text;
     }
-    post([batch, dropped]);
+    post([encoder.encode(batch), dropped]);
     queue = queue.slice(count);
     dropped = 0;
   }
@@ -167,8 +171,9 @@ constexpr char kRelayScript[] = R"JS(
   addEventListener('quorvane-console', event => {
     const detail = event.detail;
     if (typeof detail !== 'string' || !/^[012]/.test(detail)) return;
-    // A lone surrogate has no UTF-8: it would cost the whole post its conversion.
-    const line = [detail[0], detail.slice(1, 1 + MAX_UNITS).replace(/\p{Cs}/gu, '\uFFFD')];
+    // A lone surrogate (also one left by the cut) reaches the host as U+FFFD, which the encoder
+    // makes of it: one unit still, as the batch counts.
+    const line = [detail[0], detail.slice(1, 1 + MAX_UNITS)];
     const now = performance.now();
     if (now >= windowStart + INTERVAL) {
       windowStart = now;
