@@ -300,6 +300,18 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        QUORV_Initialize returns 0 and nothing starts; "off": never. WebKit
  *                        2.38 leaves the sandbox off in a container with /.dockerenv (README,
  *                        "Untrusted pages").
+ *   "inspector-address"  "HOST:PORT" where WebKit's remote inspector is served over HTTP: open
+ *                        http://HOST:PORT/ in any browser for a list of the pages of every view,
+ *                        each with a link to the inspector; "" (the default): none. Taken only
+ *                        before the first QUORV_Initialize in the process (WebKit reads it once,
+ *                        at its start); refused afterwards, with a line on standard error. The
+ *                        inspector has no authentication: whoever reaches the address can read
+ *                        and run anything in the pages, so only loopback addresses are taken
+ *                        (127.0.0.0/8, "localhost", which becomes 127.0.0.1, and ::1, bare or as
+ *                        "[::1]:9226") with a port from 1 to 65535; anything else is refused.
+ *                        While it is set, every view has the engine's developer extras on. The
+ *                        server runs on the engine's own loop, on the host's thread: it answers
+ *                        only while the host calls QUORV_Update.
  *   "javascript-jit"     "1" (default) or "0": web processes run JavaScript with none of
  *                        JavaScriptCore's JIT tiers (slower, and out of reach of most engine
  *                        exploits). The engine sets JSC_useJIT=false in the process environment

@@ -1,6 +1,7 @@
 #include "engine_view.h"
 
 #include "engine_settings.h"
+#include "inspector_server.h"
 #include "log.h"
 #include "message_codec.h"
 #include "resource_requests.h"
@@ -15,6 +16,7 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
       view_(std::make_unique<OffscreenView>(context, width, height, look, frame_rate, this,
                                             related)),
       calls_(handlers) {
+  MakeInspectable(view_->web_view());
   popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
   page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
   queries_ = std::make_unique<QueryRouter>(
