@@ -116,7 +116,10 @@ int Viewer::Run() {
       pane->fresh = false;
     }
     if (audio_) audio_->Pump();
-    for (const auto& pane : panes_) pane->events.AnswerDialog();
+    for (const auto& pane : panes_) {
+      pane->events.AnswerDialog();
+      pane->events.AnswerFileChooser();
+    }
     FollowKeyboardPage();
     if (wants_address_) {
       wants_address_ = false;
