@@ -14,9 +14,9 @@ namespace {
 constexpr char kServerVariable[] = "WEBKIT_INSPECTOR_HTTP_SERVER";
 
 struct InspectorState {
-  std::string address;     // the normalized address set; empty for none
-  bool served = false;     // WebKit was handed `address` (not empty) at its first context
-  bool read = false;       // WebKit has made its first context and read its variable
+  std::string address;  // the normalized address set; empty for none
+  bool served = false;  // WebKit was handed `address` (not empty) at its first context
+  bool read = false;    // WebKit has made its first context and read its variable
 };
 
 InspectorState& State() {
@@ -71,7 +71,11 @@ bool SetInspectorAddress(const std::string& text) {
     return true;
   }
   std::optional<std::string> address = LoopbackInspectorAddress(text);
-  if (!address) return false;
+  if (!address) {
+    Log("\"inspector-address\" refused: the inspector has no authentication, so it is served "
+        "only at a loopback address with a port (127.0.0.1:9226, localhost:9226, [::1]:9226)");
+    return false;
+  }
   state.address = std::move(*address);
   return true;
 }
