@@ -9,9 +9,15 @@
 // sends kFileInputClicked with the attribute, then kFileInputClickEnded on a later turn: a
 // request the browser side sees in between is that click's. Page script can neither see nor
 // remove the listener.
+//
+// showPicker() opens the chooser without a click: every frame's HTMLInputElement.prototype
+// .showPicker is wrapped, before any page script runs there, to send the same two notices around
+// the original's call, which asks for the chooser synchronously.
 #pragma once
 
 #include <wpe/webkit-web-extension.h>
+
+#include <cstdint>
 
 #include "gobject_ptr.h"
 
@@ -25,9 +31,14 @@ class FileInputNotices {
   FileInputNotices(const FileInputNotices&) = delete;
   FileInputNotices& operator=(const FileInputNotices&) = delete;
 
+  // A frame of `page` has a new global object in the page's world.
+  void FrameCleared(WebKitWebPage* page, WebKitFrame* frame);
+
  private:
   static void WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                            gpointer self);
+  // Calls `source`, a function expression, in `context` with the page's two notices.
+  static void Install(JSCContext* context, std::uint64_t page_id, const char* source);
 
   const GObjectPtr<WebKitScriptWorld> world_;
 };

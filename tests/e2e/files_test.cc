@@ -134,6 +134,27 @@ TEST_F(Files, OneFileWithoutAccept) {
   EXPECT_TRUE(WaitForConsole("files:a.txt=alpha"));
 }
 
+// showPicker() opens the chooser without a click on the input; the event still tells the
+// attribute as written.
+TEST_F(Files, ShowPickerTellsTheAcceptAttributeToo) {
+  page_ = HtmlPage(
+      "<button id=button style='position:absolute;left:0;top:0;width:200px;height:60px'>"
+      "</button><input id=input type=file accept='.txt,image/*'><script>"
+      "button.addEventListener('click', () => input.showPicker());"
+      "input.addEventListener('change', () => console.log('picked ' + input.files[0].name));"
+      "</script>");
+  ASSERT_EQ(Start(page_.c_str(), 300, 100), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !Events(QUORV_EVENT_LOAD_FINISHED).empty(); }));
+  ASSERT_TRUE(NextFrame());
+  ClickInput();
+  ASSERT_TRUE(WaitForChoosers(1));
+  EXPECT_EQ(Events(QUORV_EVENT_FILE_CHOOSER)[0].text, ".txt,image/*");
+  const std::string file = MakeFile("picked.txt", "");
+  const char* const paths[] = {file.c_str()};
+  QUORV_ViewAnswerFileChooser(QUORV_MainView(), paths, 1);
+  EXPECT_TRUE(WaitForConsole("picked picked.txt"));
+}
+
 // Cancelled: no change event, and the page can open the chooser again; answers the library
 // refuses leave it waiting.
 TEST_F(Files, CancelledTheInputCanBeClickedAgain) {

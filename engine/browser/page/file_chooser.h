@@ -1,9 +1,9 @@
 // A page's file chooser (<input type=file>): the host is told (kFileChooser, value 1 when several
 // files may be chosen, text the input's accept attribute as written) and the page waits for its
 // answer. WebKit's request carries only the MIME types the attribute names, so the page's
-// renderer notes the attribute of the file input a click reached (engine/renderer/
-// file_input_notices.h) just before the request; a request without such a note (none is known
-// to come that way) is told with its MIME types joined by ",".
+// renderer notes the attribute of the file input a click or showPicker() reached (engine/
+// renderer/file_input_notices.h) just before the request; a request without such a note (none
+// is known to come that way) is told with its MIME types joined by ",".
 //
 // Without an event handler the chooser is cancelled at once. One waits at a time: another asked
 // for meanwhile is cancelled at once, and the host hears nothing of it. A waiting one is cancelled
