@@ -517,14 +517,15 @@ QUORV_EXPORT void QUORV_ViewSetZoom(int32_t view, double zoom);
 
 /* ---- Files ------------------------------------------------------------------------------------
  *
- * An <input type=file> the page opens (a click on it or its label, its click() in answer to the
- * player) raises QUORV_EVENT_FILE_CHOOSER to the view's event callback, and the page waits for
- * QUORV_ViewAnswerFileChooser: the host shows its own file picker, or chooses files itself.
- * Without an event callback the chooser is cancelled at once. One chooser waits per view: another
- * the page opens meanwhile is cancelled at once, without an event, and the first still waits. A
- * waiting chooser is cancelled when the view's page goes (it navigates to another document, its
- * renderer ends, the view is destroyed, the engine stops); an answer then does nothing. With the
- * sandbox on (the "sandbox" option), the page still reads the files it is given. */
+ * An <input type=file> the page opens (a click on it or its label, its click() or showPicker() in
+ * answer to the player) raises QUORV_EVENT_FILE_CHOOSER to the view's event callback, and the
+ * page waits for QUORV_ViewAnswerFileChooser: the host shows its own file picker, or chooses
+ * files itself. Without an event callback the chooser is cancelled at once. One chooser waits per
+ * view: another the page opens meanwhile is cancelled at once, without an event, and the first
+ * still waits. A waiting chooser is cancelled when the view's page goes (it navigates to another
+ * document, its renderer ends, the view is destroyed, the engine stops); an answer then does
+ * nothing. With the sandbox on (the "sandbox" option), the page still reads the files it is
+ * given. */
 
 /* Gives `view`'s waiting file chooser `count` files: paths of the host's file system, UTF-8 or
  * the file system's bytes, absolute or relative to the working directory. The page gets them as
