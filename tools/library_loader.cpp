@@ -49,7 +49,7 @@ bool LoadQuorvane(QuorvaneApi& api, std::string& error) {
          QUORV_FIND(ViewSetFocus) && QUORV_FIND(ViewSetFrameCallback) &&
          QUORV_FIND(ViewSetBackgroundColor) && QUORV_FIND(ViewSetScale) &&
          QUORV_FIND(ViewSetEventCallback) && QUORV_FIND(ViewSetQueryCallback) &&
-         QUORV_FIND(ViewAnswerDialog);
+         QUORV_FIND(ViewAnswerDialog) && QUORV_FIND(ViewAnswerFileChooser);
 #undef QUORV_FIND
   return found;
 }

@@ -53,6 +53,7 @@ struct QuorvaneApi {
   decltype(&QUORV_ViewSetEventCallback) ViewSetEventCallback = nullptr;
   decltype(&QUORV_ViewSetQueryCallback) ViewSetQueryCallback = nullptr;
   decltype(&QUORV_ViewAnswerDialog) ViewAnswerDialog = nullptr;
+  decltype(&QUORV_ViewAnswerFileChooser) ViewAnswerFileChooser = nullptr;
 };
 
 // Looks beside this program first (../lib), then where the dynamic linker looks.

@@ -25,4 +25,12 @@ constexpr char kMainFrameOpened[] = "Quorvane.MainFrameOpened";
 constexpr char kMainFrameFollows[] = "Quorvane.MainFrameFollows";
 constexpr unsigned kMaxNotedAddressBytes = 64 * 1024;
 
+// Renderer to browser, "(s)": a click reached a file input of one of the page's frames, whose
+// accept attribute is the text ("" when absent; longer ones are not noted). The file chooser
+// that click opens, if any, is asked for before kFileInputClickEnded, sent on the renderer's next
+// turn (engine/renderer/file_input_notices.h).
+constexpr char kFileInputClicked[] = "Quorvane.FileInputClicked";
+constexpr char kFileInputClickEnded[] = "Quorvane.FileInputClickEnded";
+constexpr unsigned kMaxNotedAcceptBytes = 64 * 1024;
+
 }  // namespace engine

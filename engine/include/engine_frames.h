@@ -53,6 +53,9 @@ double ViewScale();
 //     address as text). Empty (the default): unrestricted.
 //   "view-processes": "shared" (default): created views share the main view's web process;
 //     "separate": every view gets a web process of its own.
+//   "inspector-address": "HOST:PORT" on loopback (inspector_server.h), where WebKit serves its
+//     remote inspector; empty (the default): none. Taken only before the engine's first start in
+//     the process, since WebKit reads it once; refused afterwards, with a log line.
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 

@@ -91,6 +91,7 @@ void RenderProcess::WindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page,
     self->scripts_.MainFrameCleared(page, frame);
     self->windows_.MainFrameCleared(page, frame);
   }
+  self->file_inputs_.FrameCleared(page, frame);
   if (CefRefPtr<RenderBrowser> browser = self->Browser(webkit_web_page_get_id(page))) {
     browser->NewContext(frame, self->handler_.get());
   }

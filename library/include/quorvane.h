@@ -172,7 +172,9 @@ enum {
   QUORV_EVENT_HISTORY,            /* value: 1 if the view can go back, plus 2 if it can go
                                      forward; sent whenever either changes */
   QUORV_EVENT_CARET,              /* text: "x y width height" of the caret or composition */
-  QUORV_EVENT_FILE_CHOOSER,       /* value: 1 if several files may be chosen; text: accept */
+  QUORV_EVENT_FILE_CHOOSER,       /* value: 1 if several files may be chosen; text: the file
+                                     input's accept attribute as written, "" when absent (see
+                                     QUORV_ViewAnswerFileChooser) */
   QUORV_EVENT_DOWNLOAD,           /* value: download id; text: URL */
   QUORV_EVENT_DOWNLOAD_FINISHED,  /* value: download id; text: the saved path */
   QUORV_EVENT_DOWNLOAD_FAILED,    /* value: download id; text: the reason */
@@ -300,6 +302,18 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        QUORV_Initialize returns 0 and nothing starts; "off": never. WebKit
  *                        2.38 leaves the sandbox off in a container with /.dockerenv (README,
  *                        "Untrusted pages").
+ *   "inspector-address"  "HOST:PORT" where WebKit's remote inspector is served over HTTP: open
+ *                        http://HOST:PORT/ in any browser for a list of the pages of every view,
+ *                        each with a link to the inspector; "" (the default): none. Taken only
+ *                        before the first QUORV_Initialize in the process (WebKit reads it once,
+ *                        at its start); refused afterwards, with a line on standard error. The
+ *                        inspector has no authentication: whoever reaches the address can read
+ *                        and run anything in the pages, so only loopback addresses are taken
+ *                        (127.0.0.0/8, "localhost", which becomes 127.0.0.1, and ::1, bare or as
+ *                        "[::1]:9226") with a port from 1 to 65535; anything else is refused.
+ *                        While it is set, every view has the engine's developer extras on. The
+ *                        server runs on the engine's own loop, on the host's thread: it answers
+ *                        only while the host calls QUORV_Update.
  *   "javascript-jit"     "1" (default) or "0": web processes run JavaScript with none of
  *                        JavaScriptCore's JIT tiers (slower, and out of reach of most engine
  *                        exploits). The engine sets JSC_useJIT=false in the process environment
@@ -500,6 +514,28 @@ QUORV_EXPORT void QUORV_ViewStopLoad(int32_t view);
  * devicePixelRatio is the view's scale (QUORV_ViewSetScale), not the zoom. Clamped to 0.25..5;
  * NaN is ignored. The zoom stays while the view navigates. */
 QUORV_EXPORT void QUORV_ViewSetZoom(int32_t view, double zoom);
+
+/* ---- Files ------------------------------------------------------------------------------------
+ *
+ * An <input type=file> the page opens (a click on it or its label, its click() or showPicker() in
+ * answer to the player) raises QUORV_EVENT_FILE_CHOOSER to the view's event callback, and the
+ * page waits for QUORV_ViewAnswerFileChooser: the host shows its own file picker, or chooses
+ * files itself. Without an event callback the chooser is cancelled at once. One chooser waits per
+ * view: another the page opens meanwhile is cancelled at once, without an event, and the first
+ * still waits. A waiting chooser is cancelled when the view's page goes (it navigates to another
+ * document, its renderer ends, the view is destroyed, the engine stops); an answer then does
+ * nothing. With the sandbox on (the "sandbox" option), the page still reads the files it is
+ * given. */
+
+/* Gives `view`'s waiting file chooser `count` files: paths of the host's file system, UTF-8 or
+ * the file system's bytes, absolute or relative to the working directory. The page gets them as
+ * File objects of the input (only the first when the input takes one file) and its change event
+ * fires. `count` 0 cancels: the input keeps what it had and the page may open the chooser again.
+ * Does nothing (the chooser still waits) for a negative count, NULL `paths` with a positive
+ * count, or a NULL or empty path among them; nothing either for a view with no chooser waiting,
+ * or an id that names no view. */
+QUORV_EXPORT void QUORV_ViewAnswerFileChooser(int32_t view, const char* const* paths,
+                                              int32_t count);
 
 #ifdef __cplusplus
 }

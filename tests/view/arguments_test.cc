@@ -23,12 +23,14 @@ TEST(ViewerArguments, DefaultsWithAPageOnly) {
   EXPECT_FALSE(options.transparent);
   EXPECT_EQ(options.frame_rate, 0);
   EXPECT_EQ(options.profile, "");
+  EXPECT_EQ(options.inspect_port, 0);
 }
 
 TEST(ViewerArguments, EveryOption) {
   ViewerOptions options;
   ASSERT_EQ(Parse({"--size", "800x450", "--scale", "1.5", "https://example.org/",
-                   "--transparent", "--frame-rate", "60", "--profile", "/tmp/p"},
+                   "--transparent", "--frame-rate", "60", "--profile", "/tmp/p", "--inspect",
+                   "9226"},
                   options),
             ParseResult::kRun);
   EXPECT_EQ(options.pages, std::vector<std::string>{"https://example.org/"});
@@ -38,6 +40,7 @@ TEST(ViewerArguments, EveryOption) {
   EXPECT_TRUE(options.transparent);
   EXPECT_EQ(options.frame_rate, 60);
   EXPECT_EQ(options.profile, "/tmp/p");
+  EXPECT_EQ(options.inspect_port, 9226);
 }
 
 TEST(ViewerArguments, BadOnesAreRefused) {
@@ -55,6 +58,11 @@ TEST(ViewerArguments, BadOnesAreRefused) {
       {"--frame-rate", "0", "a.html"},
       {"--frame-rate", "2.5", "a.html"},
       {"--profile", "", "a.html"},
+      {"--inspect", "0", "a.html"},
+      {"--inspect", "65536", "a.html"},
+      {"--inspect", "92.5", "a.html"},
+      {"--inspect", "127.0.0.1:9226", "a.html"},
+      {"a.html", "--inspect"},
       {"a.html", "--size"},
       {"--unknown", "a.html"},
   };

@@ -4,7 +4,7 @@ lines the page logs (the viewer writes them on standard error as "console: ...")
 screenshots of the window.
 
 usage: view_test.py VIEWER PAGES_DIR
-       interactive|transparent|dialogs|sound|page_text|tiled|arguments
+       interactive|transparent|dialogs|sound|page_text|tiled|files|arguments
 Exits 0 on success, 1 on failure, 77 when no X server can be started here.
 """
 
@@ -13,9 +13,12 @@ import os
 import re
 import struct
 import subprocess
+import socket
 import sys
+import tempfile
 import threading
 import time
+import urllib.request
 
 SKIP = 77
 STEP_TIMEOUT = 60  # seconds; generous, for a loaded machine and sanitizer builds
@@ -348,6 +351,47 @@ def dialogs(viewer_path, pages, display):
         viewer.kill()
 
 
+def files(viewer_path, pages, display):
+    """The inspector lists the page at --inspect's port; a file input's chooser asks for paths
+    on standard input, and the page reads the files typed there."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    folder = tempfile.mkdtemp(prefix="quorvane-view-files-")
+    paths = []
+    for name, text in (("one.txt", "first"), ("two.txt", "second")):
+        paths.append(os.path.join(folder, name))
+        with open(paths[-1], "w") as file:
+            file.write(text)
+    viewer = Viewer(viewer_path, display, os.path.join(pages, "files.html"), "--size", "320x240",
+                    "--inspect", str(port))
+    try:
+        viewer.wait_line(r"console: ready")
+        window = viewer.find_window()
+
+        def listing():
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/", timeout=5) as answer:
+                    page = answer.read().decode("utf-8", "replace")
+            except OSError:
+                return None
+            return "Files page" in page
+        wait_for("the page in the inspector's listing", listing, interval=0.5)
+
+        # The prompt ends in no line break: the page's line follows it on the same line.
+        viewer.xdotool("mousemove", "--window", window, "100", "100", "click", "1")
+        viewer.process.stdin.write(("\n".join(paths) + "\n\n").encode())
+        viewer.process.stdin.flush()
+        viewer.wait_line(r"files for the page \(\.txt,text/plain\), one a line, an empty line "
+                         r"ends: console: files one\.txt=first\|two\.txt=second")
+        viewer.quit()
+    finally:
+        viewer.kill()
+        for path in paths:
+            os.remove(path)
+        os.rmdir(folder)
+
+
 def page_text(viewer_path, pages, display):
     page = os.path.join(pages, "page_text.html")
     viewer = Viewer(viewer_path, display, page, "--size", "160x120")
@@ -471,7 +515,8 @@ def sound(viewer_path, pages, display):
 
 def arguments(viewer_path):
     for bad in ([], ["--size", "0x10", "page.html"], ["--scale", "9", "page.html"],
-                ["--frame-rate", "61", "page.html"], ["a.html", ""], ["--nope", "a.html"]):
+                ["--frame-rate", "61", "page.html"], ["--inspect", "0", "page.html"],
+                ["a.html", ""], ["--nope", "a.html"]):
         result = subprocess.run([viewer_path, *bad], capture_output=True, text=True,
                                 timeout=STEP_TIMEOUT)
         if result.returncode != 2 or not result.stderr.startswith("usage: quorvane-view"):
@@ -491,7 +536,7 @@ def main():
             try:
                 scenarios = {"interactive": interactive, "transparent": transparent,
                              "dialogs": dialogs, "sound": sound, "page_text": page_text,
-                             "tiled": tiled}
+                             "tiled": tiled, "files": files}
                 scenarios[scenario](viewer_path, pages, display.name)
             finally:
                 display.stop()

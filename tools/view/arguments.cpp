@@ -7,13 +7,14 @@
 
 const char kViewerUsage[] =
     "usage: quorvane-view URL|FILE [URL|FILE...] [--size WxH] [--scale S] [--transparent]\n"
-    "                     [--frame-rate N] [--profile DIR]\n"
+    "                     [--frame-rate N] [--profile DIR] [--inspect PORT]\n"
     "  several pages show tiled in the window; the keyboard goes to the one last clicked\n"
     "  --size         window size, default 1280x720\n"
     "  --scale        device pixels per view pixel (0.25 to 4), default the window's own\n"
     "  --transparent  no page background: a checkerboard shows where the page leaves it out\n"
     "  --frame-rate   most frames per second the page paints (1 to 60)\n"
     "  --profile      keep cookies, storage and cache in DIR across runs\n"
+    "  --inspect      serve the inspector at http://127.0.0.1:PORT/ (no authentication)\n"
     "keys: Ctrl+R reload, Ctrl+L type an address on standard input, Ctrl+Q quit\n";
 
 namespace {
@@ -52,6 +53,12 @@ ParseResult ParseArguments(int argc, const char* const* argv, ViewerOptions& opt
         return ParseResult::kBad;
       }
       options.frame_rate = int(rate);
+    } else if (arg == "--inspect" && has_value) {
+      double port = 0;
+      if (!ParseNumber(argv[++i], port) || port != std::floor(port) || port < 1 || port > 65535) {
+        return ParseResult::kBad;
+      }
+      options.inspect_port = int(port);
     } else if (arg == "--profile" && has_value) {
       options.profile = argv[++i];
       if (options.profile.empty()) return ParseResult::kBad;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dialogs.h"
+#include "file_prompt.h"
 #include "terminal_text.h"
 
 namespace {
@@ -55,6 +56,11 @@ void PageEvents::Handle(std::int32_t event, std::int64_t value, const std::strin
       dialog_kind_ = int(value);
       dialog_message_ = text;
       break;
+    case QUORV_EVENT_FILE_CHOOSER:
+      chooser_waits_ = true;
+      chooser_several_ = value != 0;
+      chooser_accept_ = text;
+      break;
     default:
       break;
   }
@@ -65,4 +71,13 @@ void PageEvents::AnswerDialog() {
   const int kind = dialog_kind_;
   dialog_kind_ = 0;
   view_.AnswerDialog(AskUser(window_, kind, dialog_message_), "");
+}
+
+void PageEvents::AnswerFileChooser() {
+  if (!chooser_waits_) return;
+  chooser_waits_ = false;
+  const std::vector<std::string> paths = AskForFiles(chooser_several_, chooser_accept_);
+  std::vector<const char*> chosen;
+  for (const std::string& path : paths) chosen.push_back(path.c_str());
+  view_.AnswerFileChooser(chosen.data(), int(chosen.size()));
 }

@@ -1,5 +1,5 @@
-// What one view's page tells the viewer: its title, cursor, text fields, console, failures and
-// dialogs.
+// What one view's page tells the viewer: its title, cursor, text fields, console, failures,
+// dialogs and file choosers.
 #pragma once
 
 #include <SDL.h>
@@ -27,6 +27,9 @@ class PageEvents {
   // Asks the user about the dialog the page waits on, if any, and gives the page the answer.
   // Called between pumps: the message box blocks until answered.
   void AnswerDialog();
+  // Asks the user for the files of the file input the page waits on, if any, and gives them to
+  // the page. Called between pumps: it blocks until the paths are typed.
+  void AnswerFileChooser();
 
  private:
   static void OnEvent(std::int32_t event, std::int64_t value, const char* text, void* self);
@@ -40,4 +43,7 @@ class PageEvents {
   bool editable_ = false;
   int dialog_kind_ = 0;  // 0: none waits
   std::string dialog_message_;
+  bool chooser_waits_ = false;
+  bool chooser_several_ = false;
+  std::string chooser_accept_;
 };

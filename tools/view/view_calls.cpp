@@ -33,6 +33,10 @@ void ViewCalls::AnswerDialog(bool accept, const char* text) const {
   main() ? api_.AnswerDialog(accept, text) : api_.ViewAnswerDialog(view_, accept, text);
 }
 
+void ViewCalls::AnswerFileChooser(const char* const* paths, int count) const {
+  api_.ViewAnswerFileChooser(main() ? api_.MainView() : view_, paths, count);
+}
+
 void ViewCalls::MouseMove(int x, int y, std::uint32_t modifiers) const {
   main() ? api_.MouseMove(x, y, modifiers) : api_.ViewMouseMove(view_, x, y, modifiers);
 }

@@ -24,6 +24,7 @@ class ViewCalls {
   void SetEventCallback(QUORV_EventCallback callback, void* user) const;
   void SetQueryCallback(QUORV_QueryCallback callback, void* user) const;
   void AnswerDialog(bool accept, const char* text) const;
+  void AnswerFileChooser(const char* const* paths, int count) const;
 
   void MouseMove(int x, int y, std::uint32_t modifiers) const;
   void MouseButton(int x, int y, int button, bool pressed, std::uint32_t modifiers) const;

@@ -49,6 +49,12 @@ Viewer::Viewer(const QuorvaneApi& api, const ViewerOptions& options, SDL_Window*
     api_.SetOption("frame-rate", std::to_string(options_.frame_rate).c_str());
   }
   if (!options_.profile.empty()) api_.SetOption("profile-directory", options_.profile.c_str());
+  if (options_.inspect_port > 0) {
+    const std::string address = "127.0.0.1:" + std::to_string(options_.inspect_port);
+    if (!api_.SetOption("inspector-address", address.c_str())) {
+      std::fprintf(stderr, "quorvane-view: no inspector at %s\n", address.c_str());
+    }
+  }
   // SDL turns text input on by itself; only a focused text field should take it.
   SDL_StopTextInput();
 }
@@ -110,7 +116,10 @@ int Viewer::Run() {
       pane->fresh = false;
     }
     if (audio_) audio_->Pump();
-    for (const auto& pane : panes_) pane->events.AnswerDialog();
+    for (const auto& pane : panes_) {
+      pane->events.AnswerDialog();
+      pane->events.AnswerFileChooser();
+    }
     FollowKeyboardPage();
     if (wants_address_) {
       wants_address_ = false;

@@ -15,6 +15,7 @@
 #include "engine_context.h"
 #include "engine_settings.h"
 #include "helper_location.h"
+#include "inspector_server.h"
 #include "log.h"
 #include "page_audio.h"
 #include "resource_schemes.h"
@@ -123,6 +124,7 @@ bool EngineBusy() { return Running() || !Stopping().empty(); }
 // The web context: kept in the profile directory when there is one this process could lock,
 // ephemeral otherwise; its web processes are ended past the memory limit.
 Engine::Engine(const WebProcessConfinement& confinement) {
+  PrepareInspectorServer();
   const EngineOptions& options = Options();
   GObjectPtr<WebKitWebsiteDataManager> data;
   const std::string& profile = options.profile_directory;

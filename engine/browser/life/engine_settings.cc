@@ -8,6 +8,7 @@
 
 #include "engine.h"
 #include "engine_context.h"
+#include "inspector_server.h"
 
 namespace engine {
 namespace {
@@ -85,6 +86,8 @@ void SetViewScale(double scale) {
 double ViewScale() { return Look().scale; }
 
 bool SetEngineOption(const std::string& name, const std::string& value) {
+  // Taken before the first start only, which a running engine is past: refused with its reason.
+  if (name == "inspector-address") return SetInspectorAddress(value);
   if (EngineBusy()) return false;
   EngineOptions& options = MutableOptions();
   long number = 0;

@@ -1,6 +1,7 @@
 #include "engine_view.h"
 
 #include "engine_settings.h"
+#include "inspector_server.h"
 #include "log.h"
 #include "message_codec.h"
 #include "resource_requests.h"
@@ -15,6 +16,7 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
       view_(std::make_unique<OffscreenView>(context, width, height, look, frame_rate, this,
                                             related)),
       calls_(handlers) {
+  MakeInspectable(view_->web_view());
   popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
   page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
   queries_ = std::make_unique<QueryRouter>(
@@ -38,10 +40,12 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
                                           [this](const std::string& uri) { Load(uri); });
   permissions_ = std::make_unique<PermissionRefusal>(view_->web_view(), calls_);
   history_ = std::make_unique<HistoryEvents>(view_->web_view(), calls_);
+  files_ = std::make_unique<FileChooser>(view_->web_view(), calls_);
 }
 
 // The parts go before what they refer to, the off-screen view last.
 EngineView::~EngineView() {
+  files_.reset();
   history_.reset();
   permissions_.reset();
   windows_.reset();
@@ -59,6 +63,7 @@ void EngineView::Mute() {
   if (muted_) return;
   muted_ = true;
   events_->CloseDialog();
+  files_->Cancel();
   queries_->Forget();
   calls_.DropWaiting();
   EndResourceRequestsOf(id_);
@@ -137,6 +142,7 @@ void EngineView::OnFrame(const void* pixels, int width, int height) {
 void EngineView::OnRendererGone(WebKitWebProcessTerminationReason reason) {
   if (muted_) return;
   events_->RendererGone(reason);
+  files_->Cancel();
   PageGone();
   scripts_->RendererGone();
   windows_->RendererGone();
@@ -171,6 +177,7 @@ void EngineView::Send(const char* name, GVariant* parameters, GUnixFDList* files
 void EngineView::OnUserMessage(WebKitUserMessage* user_message, MessageFiles files) {
   // The engine's own notices come in order with WebKit's requests, and go no further.
   if (windows_ && windows_->OnRendererMessage(user_message)) return;
+  if (files_ && files_->OnRendererMessage(user_message)) return;
   messages_->Receive(webkit_user_message_get_name(user_message),
                      webkit_user_message_get_parameters(user_message), std::move(files));
 }

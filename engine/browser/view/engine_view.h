@@ -12,6 +12,7 @@
 #include "engine_audio.h"
 #include "engine_frames.h"
 #include "engine_views.h"
+#include "file_chooser.h"
 #include "history_events.h"
 #include "new_windows.h"
 #include "offscreen_view.h"
@@ -54,8 +55,8 @@ class EngineView : public OffscreenView::Delegate {
 
   ViewId id() const { return id_; }
   // From now on nothing of the view reaches its owner or the host; it stays until destroyed. Its
-  // open dialog closes with the engine's default answer, its pending queries and resource requests end
-  // unannounced and what waited for the host is dropped.
+  // open dialog closes with the engine's default answer, its file chooser is cancelled, its pending
+  // queries and resource requests end unannounced and what waited for the host is dropped.
   void Mute();
   bool muted() const { return muted_; }
   // The view's web process ends with it (its web context lives on).
@@ -95,6 +96,7 @@ class EngineView : public OffscreenView::Delegate {
   PageEvents* events() { return muted_ ? nullptr : events_.get(); }
   QueryRouter* queries() { return muted_ ? nullptr : queries_.get(); }
   ScriptRunner* scripts() { return muted_ ? nullptr : scripts_.get(); }
+  FileChooser* files() { return muted_ ? nullptr : files_.get(); }
   // Queues a message to the renderer; false, with `error` saying why, when it cannot go.
   bool SendToRenderer(const std::string& name, const std::vector<MessageValue>& values,
                       std::string& error);
@@ -139,6 +141,7 @@ class EngineView : public OffscreenView::Delegate {
   std::unique_ptr<NewWindows> windows_;
   std::unique_ptr<PermissionRefusal> permissions_;
   std::unique_ptr<HistoryEvents> history_;
+  std::unique_ptr<FileChooser> files_;
   AllowedOrigins allowed_;  // where the main frame may go, for this view's life
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;

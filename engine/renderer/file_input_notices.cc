@@ -1,0 +1,121 @@
+#include "file_input_notices.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine_messages.h"
+#include "log.h"
+#include "render_process.h"
+
+namespace engine {
+namespace renderer {
+namespace {
+
+// Run in the engine's isolated world of a frame with the native clicked(accept) and ended().
+// The input's type and attribute are read through the prototypes, which page script in its own
+// world cannot change for this one.
+constexpr char kWatchSource[] = R"JS(
+(function (clicked, ended) {
+  'use strict';
+  const type = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'type').get;
+  const getAttribute = Element.prototype.getAttribute;
+  addEventListener('click', event => {
+    const target = event.composedPath()[0];
+    if (!(target instanceof HTMLInputElement) || type.call(target) !== 'file') return;
+    const accept = getAttribute.call(target, 'accept');
+    clicked(accept === null ? '' : accept);
+    setTimeout(ended, 0);
+  }, true);
+})
+)JS";
+
+// Run in a frame's page world with the same two natives; wraps HTMLInputElement's showPicker,
+// which opens the chooser without a click. The wrapper keeps the original and what it reads the
+// input with in its closure, where page script cannot reach them.
+constexpr char kWrapShowPickerSource[] = R"JS(
+(function (clicked, ended) {
+  'use strict';
+  const prototype = HTMLInputElement.prototype;
+  const original = prototype.showPicker;
+  if (typeof original !== 'function') return;
+  const type = Object.getOwnPropertyDescriptor(prototype, 'type').get;
+  const getAttribute = Element.prototype.getAttribute;
+  const apply = Reflect.apply;
+  prototype.showPicker = {
+    showPicker(...options) {
+      const file = this instanceof HTMLInputElement && apply(type, this, []) === 'file';
+      if (file) {
+        const accept = apply(getAttribute, this, ['accept']);
+        clicked(accept === null ? '' : accept);
+      }
+      try {
+        return apply(original, this, options);
+      } finally {
+        if (file) ended();
+      }
+    }
+  }.showPicker;
+})
+)JS";
+
+void Send(std::uint64_t page_id, const char* name, GVariant* parameters) {
+  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(), page_id);
+  if (!page) return;
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, parameters), nullptr,
+                                       nullptr, nullptr);
+}
+
+void Clicked(const char* accept, gpointer page_id) {
+  const auto id = *static_cast<std::uint64_t*>(page_id);
+  // An attribute too long to note still ends its click's note.
+  if (!accept || std::strlen(accept) > kMaxNotedAcceptBytes) {
+    Send(id, kFileInputClickEnded, nullptr);
+    return;
+  }
+  Send(id, kFileInputClicked, g_variant_new("(s)", accept));
+}
+
+void Ended(gpointer page_id) {
+  Send(*static_cast<std::uint64_t*>(page_id), kFileInputClickEnded, nullptr);
+}
+
+void DeletePageId(gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }
+
+}  // namespace
+
+FileInputNotices::FileInputNotices() : world_(webkit_script_world_new_with_name("quorvane-files")) {
+  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
+}
+
+FileInputNotices::~FileInputNotices() { g_signal_handlers_disconnect_by_data(world_.get(), this); }
+
+void FileInputNotices::FrameCleared(WebKitWebPage* page, WebKitFrame* frame) {
+  GObjectPtr<JSCContext> context(webkit_frame_get_js_context(frame));
+  Install(context.get(), webkit_web_page_get_id(page), kWrapShowPickerSource);
+}
+
+void FileInputNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
+                                    WebKitFrame* frame, gpointer) {
+  GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  Install(context.get(), webkit_web_page_get_id(page), kWatchSource);
+}
+
+void FileInputNotices::Install(JSCContext* context, std::uint64_t page_id, const char* source) {
+  GObjectPtr<JSCValue> clicked(jsc_value_new_function(
+      context, nullptr, G_CALLBACK(&Clicked), new std::uint64_t(page_id), &DeletePageId,
+      G_TYPE_NONE, 1, G_TYPE_STRING));
+  GObjectPtr<JSCValue> ended(jsc_value_new_function(context, nullptr, G_CALLBACK(&Ended),
+                                                    new std::uint64_t(page_id), &DeletePageId,
+                                                    G_TYPE_NONE, 0));
+  GObjectPtr<JSCValue> install(jsc_context_evaluate(context, source, -1));
+  JSCValue* arguments[] = {clicked.get(), ended.get()};
+  GObjectPtr<JSCValue> done(install ? jsc_value_function_callv(install.get(), 2, arguments)
+                                    : nullptr);
+  if (JSCException* exception = jsc_context_get_exception(context)) {
+    Log("file inputs not watched: %s", jsc_exception_get_message(exception));
+    jsc_context_clear_exception(context);
+  }
+}
+
+}  // namespace renderer
+}  // namespace engine
