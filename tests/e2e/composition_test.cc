@@ -100,8 +100,8 @@ TEST_F(Composition, ShowsUnderlinedReplacesAndCancels) {
   ASSERT_TRUE(WaitForReport(shown + "=ab" + kKa + kNa));
   const std::vector<std::uint8_t> composing = FieldPixels();
   EXPECT_NE(composing, before);
-  const std::string replaced =
-      shown + "|compositionupdate:" + kKa + kNa + "S|input/insertCompositionText:" + kKa + kNa + "S";
+  const std::string replaced = shown + "|compositionupdate:" + kKa + kNa +
+                               "S|input/insertCompositionText:" + kKa + kNa + "S";
   Compose(kKa + kNa + "S", 3);
   ASSERT_TRUE(WaitForReport(replaced + "=ab" + kKa + kNa + "S"));
   Compose("", 0);
