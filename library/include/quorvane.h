@@ -510,21 +510,23 @@ QUORV_EXPORT void QUORV_ViewSetZoom(int32_t view, double zoom);
  *
  * `text` (UTF-8) becomes the view's composition: it shows in place of the one shown, with the
  * caret `cursor` characters into it (clamped to the text: 0 before it, its length or more after
- * it; as SDL's SDL_TEXTEDITING gives edit.text and edit.start). The page gets compositionstart for
- * a new composition and compositionupdate with the text. An empty text cancels the composition:
- * compositionend with empty data, and the field holds what it held before. QUORV_ViewTextInput
- * commits: its text replaces the composition (input events that delete the composition and
- * insert the text, then compositionend with the text). A click or the field losing the focus
- * ends the composition, the page keeping its text; the next call starts a new one. Does nothing
- * while no text field has the focus, for NULL or invalid UTF-8 text, and while a <select>'s
- * options show. */
+ * it; as SDL's SDL_TEXTEDITING gives edit.text and edit.start). The engine here (WPE WebKit 2.38)
+ * selects the character after a cursor within the text rather than showing a caret there, and
+ * keeps the cursor where it was when the text is the same as the one shown. The page gets
+ * compositionstart for a new composition and compositionupdate with the text. An empty text
+ * cancels the composition: compositionend with empty data, and the field holds what it held
+ * before. QUORV_ViewTextInput commits: its text replaces the composition (input events that delete
+ * the composition and insert the text, then compositionend with the text). A click or the field
+ * losing the focus ends the composition, the page keeping its text; the next call starts a new
+ * one. Does nothing while no text field has the focus, for NULL or invalid UTF-8 text, and while
+ * a <select>'s options show. */
 QUORV_EXPORT void QUORV_ViewImeSetComposition(int32_t view, const char* text, int32_t cursor);
 /* QUORV_EVENT_CARET tells where the focused field's caret is, so that the host can place its
  * candidate window: text "x y width height", integers in view pixels (the coordinates of the
  * input calls, at any QUORV_ViewSetScale, the page's zoom applied), of the caret, or while a
- * composition shows of the caret within it. It comes whenever the caret moves while a text field has the focus (typing,
- * clicks, the composition changing, the page moving the selection), never the same rectangle
- * twice in a row. */
+ * composition shows of the caret within it. It comes whenever the caret moves while a text field
+ * has the focus (typing, clicks, the composition changing, the page moving the selection), never
+ * the same rectangle twice in a row, and not while text is selected (there is no caret then). */
 
 #ifdef __cplusplus
 }

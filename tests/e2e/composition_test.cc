@@ -237,4 +237,43 @@ TEST_F(Composition, CaretEventsFollowTheCompositionInViewPixels) {
   }
 }
 
+// The cursor counts characters, one outside the Basic Multilingual Plane as one (the page counts
+// it as two), and is clamped to the composition. WebKit selects the character after a cursor
+// within the composition; at its end the caret stands there.
+TEST_F(Composition, TheCursorCountsCharactersAndIsClamped) {
+  const std::string face = "\xF0\x9F\x98\x80";  // U+1F600
+  StartFocused();
+  const auto selection = [&] {
+    const int64_t id = QUORV_EvaluateScript(
+        "field.value.length + ' ' + field.selectionStart + ' ' + field.selectionEnd");
+    if (!PumpUntil([&] { return !Events(QUORV_EVENT_SCRIPT_RESULT).empty() &&
+                                Events(QUORV_EVENT_SCRIPT_RESULT).back().value == id; })) {
+      return std::string("no answer");
+    }
+    return Texts(QUORV_EVENT_SCRIPT_RESULT).back();
+  };
+  const struct {
+    std::string text;
+    int cursor;
+    const char* seen;  // the field's length, then its selection, in UTF-16 units
+  } kCases[] = {
+      {face + "a", 1, "\"5 4 5\""},     // "ab", the face, then "a" selected
+      {face + "bc", 2, "\"6 5 6\""},    // after "b"
+      {face + "abc", -5, "\"7 2 4\""},  // at the composition's start, the face selected
+      {face + "abcd", 99, "\"8 8 8\""},  // at its end
+  };
+  for (const auto& c : kCases) {
+    Compose(c.text, c.cursor);
+    std::string seen;
+    EXPECT_TRUE(PumpUntil([&] { return (seen = selection()) == c.seen; }))
+        << c.text << " at " << c.cursor << ": " << seen;
+  }
+  // A selected character has no caret, and the host is told of none.
+  for (const std::string& text : Texts(QUORV_EVENT_CARET)) {
+    Rect caret{};
+    ASSERT_TRUE(ParseRect(text, caret));
+    EXPECT_GT(caret.height, 0) << text;
+  }
+}
+
 }  // namespace

@@ -39,10 +39,10 @@ G_END_DECLS
 struct _QuorvaneTextInputContext {
   WebKitInputMethodContext parent;
   gboolean focused;
+  guint preedit_cursor;  // in UTF-16 units
   // Made in init, destroyed in finalize:
   std::deque<PendingText> pending;  // oldest first
   std::string preedit;              // the composition shown; empty: none
-  guint preedit_cursor;             // in UTF-16 units
   std::function<void(const engine::CaretArea&)> caret_moved;
 };
 

@@ -131,9 +131,10 @@ void ViewInput::Compose(const std::string& text, int cursor) {
 }
 
 // WebKit reports the caret in view pixels at any device scale, the page's zoom applied: as the
-// host's pointer coordinates are given.
+// host's pointer coordinates are given. A selection of some text has no caret: WebKit reports an
+// empty rectangle for it.
 void ViewInput::CaretMoved(const CaretArea& caret) {
-  if (caret == caret_told_) return;
+  if (caret.height <= 0 || caret == caret_told_) return;
   caret_told_ = caret;
   if (caret_moved_) caret_moved_(caret);
 }
