@@ -1,7 +1,7 @@
-// quorvane-bench-input: from a host's mouse press to the first frame it receives that shows the
-// page's answer, through the exported functions, at 1280x720, for frame rates 30 and 60 and two
-// host loops. Prints median and p90 per configuration against the goal of one frame interval
-// plus 5 ms.
+// quorvane-bench-input: from a host's mouse press, and from an input method's composition update,
+// to the first frame it receives that shows the page's answer, through the exported functions, at
+// 1280x720, for frame rates 30 and 60 and two host loops. Prints median and p90 per configuration
+// against the goal of one frame interval plus 5 ms.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -101,6 +101,48 @@ class Host {
   Clock::time_point next_;
 };
 
+// What a sample does to the page: `show` turns the target red, `hide` blue again. `ready` runs
+// once the page has loaded and readies it for the samples; false when it never answered.
+struct Stimulus {
+  const char* name;
+  const char* page;
+  bool (*ready)(Host& host);
+  void (*show)();
+  void (*hide)();
+};
+
+bool PointerReady(Host& host) {
+  if (!host.FramesUntil(kReleased)) return false;
+  QUORV_MouseMove(kProbeX, kProbeY, 0);
+  return true;
+}
+void Press() { QUORV_MouseButton(kProbeX, kProbeY, QUORV_BUTTON_LEFT, 1, 0); }
+void Release() { QUORV_MouseButton(kProbeX, kProbeY, QUORV_BUTTON_LEFT, 0, 0); }
+
+// Compositions of one and two characters: every sample and its undoing are compositionupdates.
+void ComposeOne() { QUORV_ViewImeSetComposition(QUORV_MainView(), "\xE3\x81\x8B", 1); }
+void ComposeTwo() {
+  QUORV_ViewImeSetComposition(QUORV_MainView(), "\xE3\x81\x8B\xE3\x81\xAA", 2);
+}
+
+// The page focuses its field as it loads; a composition given before the field has the focus is
+// ignored, so the first is given again until the page shows it.
+bool CompositionReady(Host& host) {
+  Expect(kReleased);
+  const Clock::time_point give_up = Clock::now() + kPatience;
+  while (!watch.seen) {
+    if (Clock::now() > give_up) return false;
+    ComposeOne();
+    host.FramesFor(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+const Stimulus kStimuli[] = {
+    {"press", QUORVANE_BENCH_INPUT_PAGE, &PointerReady, &Press, &Release},
+    {"composition", QUORVANE_BENCH_COMPOSE_PAGE, &CompositionReady, &ComposeTwo, &ComposeOne},
+};
+
 struct Figures {
   double median = 0;
   double p90 = 0;
@@ -117,28 +159,28 @@ Figures Summarise(std::vector<double> samples) {
   return {at(0.5), at(0.9), samples.front(), samples.back(), samples.size()};
 }
 
-// Milliseconds from each press to the first frame showing it; empty when the page never answered.
-std::vector<double> Measure(int frame_rate, const HostLoop& loop, int samples,
-                            std::minstd_rand& random) {
+// Milliseconds from each stimulus to the first frame showing it; empty when the page never
+// answered.
+std::vector<double> Measure(const Stimulus& stimulus, int frame_rate, const HostLoop& loop,
+                            int samples, std::minstd_rand& random) {
   setenv("QUORVANE_FRAME_RATE", std::to_string(frame_rate).c_str(), 1);
-  QUORV_Initialize(QUORVANE_BENCH_INPUT_PAGE, &Paint, kWidth, kHeight);
+  QUORV_Initialize(stimulus.page, &Paint, kWidth, kHeight);
   Host host(loop.tick);
   std::vector<double> latencies;
   std::uniform_int_distribution<int> pause(kMinPauseMs, kMaxPauseMs);
-  if (host.FramesUntil(kReleased)) {
-    QUORV_MouseMove(kProbeX, kProbeY, 0);
+  if (stimulus.ready(host)) {
     host.FramesFor(std::chrono::milliseconds(500));
     for (int i = 0; i < samples; ++i) {
       // At the start of a host frame, as a game forwards the input it just polled.
       Expect(kPressed);
-      const Clock::time_point pressed = Clock::now();
-      QUORV_MouseButton(kProbeX, kProbeY, QUORV_BUTTON_LEFT, 1, 0);
-      const Clock::time_point give_up = pressed + kPatience;
+      const Clock::time_point given = Clock::now();
+      stimulus.show();
+      const Clock::time_point give_up = given + kPatience;
       while (!watch.seen && Clock::now() < give_up) host.Frame();
       if (!watch.seen) break;
       latencies.push_back(
-          std::chrono::duration<double, std::milli>(watch.seen_at - pressed).count());
-      QUORV_MouseButton(kProbeX, kProbeY, QUORV_BUTTON_LEFT, 0, 0);
+          std::chrono::duration<double, std::milli>(watch.seen_at - given).count());
+      stimulus.hide();
       if (!host.FramesUntil(kReleased)) break;
       host.FramesFor(std::chrono::milliseconds(pause(random)));
     }
@@ -158,7 +200,7 @@ std::string LoadAverage() {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvane-bench-input [--samples N]\n"
-               "  --samples  presses per configuration, default 40\n");
+               "  --samples  samples per configuration, default 40\n");
   return 2;
 }
 
@@ -189,26 +231,31 @@ int main(int argc, char** argv) {
       {"every 16.7 ms (60 Hz)", std::chrono::microseconds(16667)},
   };
   std::minstd_rand random(20240601);
-  std::fprintf(out, "press to first frame showing it, %dx%d, %d presses each; load %s\n", kWidth,
+  std::fprintf(out, "input to first frame showing it, %dx%d, %d samples each; load %s\n", kWidth,
                kHeight, samples, LoadAverage().c_str());
-  std::fprintf(out, "%-5s %-22s %9s %9s %9s %9s %9s  %s\n", "rate", "host pumps", "median", "p90",
-               "min", "max", "goal", "met");
+  std::fprintf(out, "%-12s %-5s %-22s %9s %9s %9s %9s %9s  %s\n", "input", "rate", "host pumps",
+               "median", "p90", "min", "max", "goal", "met");
   int status = EXIT_SUCCESS;
-  for (const int rate : {30, 60}) {
-    for (const HostLoop& loop : kLoops) {
-      const std::vector<double> latencies = Measure(rate, loop, samples, random);
-      if (latencies.empty()) {
-        std::fprintf(out, "%-5d %-22s the page did not answer a press\n", rate, loop.name);
-        status = EXIT_FAILURE;
-        continue;
+  for (const Stimulus& stimulus : kStimuli) {
+    for (const int rate : {30, 60}) {
+      for (const HostLoop& loop : kLoops) {
+        const std::vector<double> latencies = Measure(stimulus, rate, loop, samples, random);
+        if (latencies.empty()) {
+          std::fprintf(out, "%-12s %-5d %-22s the page did not answer\n", stimulus.name, rate,
+                       loop.name);
+          status = EXIT_FAILURE;
+          continue;
+        }
+        const Figures figures = Summarise(latencies);
+        const double goal = 1000.0 / rate + 5.0;
+        std::fprintf(out,
+                     "%-12s %-5d %-22s %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.1f ms"
+                     "  median %s, p90 %s\n",
+                     stimulus.name, rate, loop.name, figures.median, figures.p90, figures.min,
+                     figures.max, goal, figures.median <= goal ? "yes" : "no",
+                     figures.p90 <= goal ? "yes" : "no");
+        std::fflush(out);
       }
-      const Figures figures = Summarise(latencies);
-      const double goal = 1000.0 / rate + 5.0;
-      std::fprintf(out,
-                   "%-5d %-22s %6.1f ms %6.1f ms %6.1f ms %6.1f ms %6.1f ms  median %s, p90 %s\n",
-                   rate, loop.name, figures.median, figures.p90, figures.min, figures.max, goal,
-                   figures.median <= goal ? "yes" : "no", figures.p90 <= goal ? "yes" : "no");
-      std::fflush(out);
     }
   }
   std::fprintf(out, "load %s\n", LoadAverage().c_str());

@@ -1,7 +1,8 @@
-// Interactive pages: the host's mouse, wheel, keys, text and focus, forwarded to the page.
+// Interactive pages: the host's mouse, wheel, keys, text, compositions and focus, for the page.
 #include <cmath>
 
 #include "engine_input.h"
+#include "engine_page.h"
 #include "engine_thread.h"
 #include "engine_views.h"
 #include "quorvane.h"
@@ -12,6 +13,8 @@ static_assert(QUORV_MOD_SHIFT == engine::kModifierShift &&
                   QUORV_MOD_CONTROL == engine::kModifierControl &&
                   QUORV_MOD_ALT == engine::kModifierAlt && QUORV_MOD_META == engine::kModifierMeta,
               "the modifier bits are the engine's");
+static_assert(QUORV_EVENT_CARET == int(engine::PageEventType::kCaret),
+              "the event numbers are the engine's");
 constexpr uint32_t kModifiers = QUORV_MOD_SHIFT | QUORV_MOD_CONTROL | QUORV_MOD_ALT | QUORV_MOD_META;
 
 }  // namespace
@@ -104,4 +107,9 @@ void QUORV_ViewTextInput(int32_t view, const char* text) {
 void QUORV_ViewSetFocus(int32_t view, int32_t focused) {
   if (!engine::OnEngineThread("QUORV_ViewSetFocus")) return;
   engine::SetViewFocused(view, focused != 0);
+}
+
+void QUORV_ViewImeSetComposition(int32_t view, const char* text, int32_t cursor) {
+  if (!engine::OnEngineThread("QUORV_ViewImeSetComposition") || !text) return;
+  engine::SetComposition(view, text, cursor);
 }

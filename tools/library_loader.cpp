@@ -46,7 +46,8 @@ bool LoadQuorvane(QuorvaneApi& api, std::string& error) {
          QUORV_FIND(ViewSetViewport) && QUORV_FIND(ViewMouseMove) &&
          QUORV_FIND(ViewMouseButton) && QUORV_FIND(ViewMouseWheel) &&
          QUORV_FIND(ViewMouseLeave) && QUORV_FIND(ViewKeyEvent) && QUORV_FIND(ViewTextInput) &&
-         QUORV_FIND(ViewSetFocus) && QUORV_FIND(ViewSetFrameCallback) &&
+         QUORV_FIND(ViewImeSetComposition) && QUORV_FIND(ViewSetFocus) &&
+         QUORV_FIND(ViewSetFrameCallback) &&
          QUORV_FIND(ViewSetBackgroundColor) && QUORV_FIND(ViewSetScale) &&
          QUORV_FIND(ViewSetEventCallback) && QUORV_FIND(ViewSetQueryCallback) &&
          QUORV_FIND(ViewAnswerDialog) && QUORV_FIND(ViewAnswerFileChooser);

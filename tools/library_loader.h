@@ -45,6 +45,7 @@ struct QuorvaneApi {
   decltype(&QUORV_ViewMouseLeave) ViewMouseLeave = nullptr;
   decltype(&QUORV_ViewKeyEvent) ViewKeyEvent = nullptr;
   decltype(&QUORV_ViewTextInput) ViewTextInput = nullptr;
+  decltype(&QUORV_ViewImeSetComposition) ViewImeSetComposition = nullptr;
   decltype(&QUORV_ViewSetFocus) ViewSetFocus = nullptr;
   decltype(&QUORV_ViewSetFrameCallback) ViewSetFrameCallback = nullptr;
   decltype(&QUORV_ViewSetBackgroundColor) ViewSetBackgroundColor = nullptr;

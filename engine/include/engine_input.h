@@ -31,8 +31,13 @@ void SendMouseLeave(ViewId view);
 // key inserts nothing: text comes only from SendText.
 void SendKey(ViewId view, const std::string& key, const std::string& code, bool pressed,
              std::uint32_t modifiers);
-// Valid UTF-8, inserted once into the focused field.
+// Valid UTF-8, inserted once into the focused field, in place of its composition if one shows.
 void SendText(ViewId view, const std::string& text);
+// An input method's composition in the focused field: `text` (valid UTF-8) shows underlined in
+// place of the one shown, with the caret `cursor` characters into it (clamped to the text); an
+// empty text cancels it. Nothing while no field has the focus. The view's page tells where the
+// caret is by kCaret events.
+void SetComposition(ViewId view, const std::string& text, int cursor);
 // Whether the view has the keyboard focus; several views may have it at once. The main view
 // starts focused, a created view not.
 void SetViewFocused(ViewId view, bool focused);

@@ -171,7 +171,8 @@ enum {
                                      denied (see below) */
   QUORV_EVENT_HISTORY,            /* value: 1 if the view can go back, plus 2 if it can go
                                      forward; sent whenever either changes */
-  QUORV_EVENT_CARET,              /* text: "x y width height" of the caret or composition */
+  QUORV_EVENT_CARET,              /* text: "x y width height" of the focused field's caret in
+                                     view pixels (see Composition input) */
   QUORV_EVENT_FILE_CHOOSER,       /* value: 1 if several files may be chosen; text: the file
                                      input's accept attribute as written, "" when absent (see
                                      QUORV_ViewAnswerFileChooser) */
@@ -536,6 +537,32 @@ QUORV_EXPORT void QUORV_ViewSetZoom(int32_t view, double zoom);
  * or an id that names no view. */
 QUORV_EXPORT void QUORV_ViewAnswerFileChooser(int32_t view, const char* const* paths,
                                               int32_t count);
+
+/* ---- Composition input -----------------------------------------------------------------------
+ *
+ * For hosts whose players type through an input method (Japanese, Chinese, Korean): the text
+ * being composed shows in the focused field, underlined, as the system's input method would show
+ * it, and the host places its candidate window by the caret. Nothing for an id that names no view.
+ *
+ * `text` (UTF-8) becomes the view's composition: it shows in place of the one shown, with the
+ * caret `cursor` characters into it (clamped to the text: 0 before it, its length or more after
+ * it; as SDL's SDL_TEXTEDITING gives edit.text and edit.start). The engine here (WPE WebKit 2.38)
+ * selects the character after a cursor within the text rather than showing a caret there, and
+ * keeps the cursor where it was when the text is the same as the one shown. The page gets
+ * compositionstart for a new composition and compositionupdate with the text. An empty text
+ * cancels the composition: compositionend with empty data, and the field holds what it held
+ * before. QUORV_ViewTextInput commits: its text replaces the composition (input events that delete
+ * the composition and insert the text, then compositionend with the text). A click or the field
+ * losing the focus ends the composition, the page keeping its text; the next call starts a new
+ * one. Does nothing while no text field has the focus, for NULL or invalid UTF-8 text, and while
+ * a <select>'s options show. */
+QUORV_EXPORT void QUORV_ViewImeSetComposition(int32_t view, const char* text, int32_t cursor);
+/* QUORV_EVENT_CARET tells where the focused field's caret is, so that the host can place its
+ * candidate window: text "x y width height", integers in view pixels (the coordinates of the
+ * input calls, at any QUORV_ViewSetScale, the page's zoom applied), of the caret, or while a
+ * composition shows of the caret within it. It comes whenever the caret moves while a text field
+ * has the focus (typing, clicks, the composition changing, the page moving the selection), never
+ * the same rectangle twice in a row, and not while text is selected (there is no caret then). */
 
 #ifdef __cplusplus
 }

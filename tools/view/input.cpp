@@ -115,6 +115,9 @@ void TiledInput::Forward(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       views_[std::size_t(keyboard_)].TextInput(event.text.text);
       break;
+    case SDL_TEXTEDITING:
+      views_[std::size_t(keyboard_)].ImeSetComposition(event.edit.text, event.edit.start);
+      break;
     case SDL_WINDOWEVENT:
       WindowEvent(event.window);
       break;

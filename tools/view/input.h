@@ -16,9 +16,9 @@ class TiledInput {
 
   // The views and their tiles, in the same order; input is given in each view's own pixels.
   void Place(std::vector<ViewCalls> views, std::vector<Tile> tiles);
-  // Mouse, wheel, keys, text, the pointer leaving the window and the window's focus; other
-  // events are left alone. A press in a view without the keyboard moves it there: the view
-  // clicked gains the focus and the one that had it loses it.
+  // Mouse, wheel, keys, text and the input method's composition, the pointer leaving the window
+  // and the window's focus; other events are left alone. A press in a view without the keyboard
+  // moves it there: the view clicked gains the focus and the one that had it loses it.
   void Forward(const SDL_Event& event);
   // The index of the view with the keyboard.
   int keyboard() const { return keyboard_; }

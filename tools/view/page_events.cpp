@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "caret_area.h"
 #include "dialogs.h"
 #include "file_prompt.h"
 #include "terminal_text.h"
@@ -44,6 +45,9 @@ void PageEvents::Handle(std::int32_t event, std::int64_t value, const std::strin
       break;
     case QUORV_EVENT_FOCUS_EDITABLE:
       editable_ = value != 0;
+      break;
+    case QUORV_EVENT_CARET:
+      ParseCaret(text, caret_);
       break;
     case QUORV_EVENT_CONSOLE:
       std::fprintf(stderr, "%s%s\n", ConsolePrefix(value), TerminalLine(text).c_str());

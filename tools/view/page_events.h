@@ -24,6 +24,8 @@ class PageEvents {
   const std::string& title() const { return title_; }
   // Whether a text field of the page has the focus.
   bool editable() const { return editable_; }
+  // Its caret in view pixels, as last reported; all 0 before the first report.
+  const SDL_Rect& caret() const { return caret_; }
   // Asks the user about the dialog the page waits on, if any, and gives the page the answer.
   // Called between pumps: the message box blocks until answered.
   void AnswerDialog();
@@ -41,6 +43,7 @@ class PageEvents {
   std::string address_;
   std::string title_;
   bool editable_ = false;
+  SDL_Rect caret_{};
   int dialog_kind_ = 0;  // 0: none waits
   std::string dialog_message_;
   bool chooser_waits_ = false;

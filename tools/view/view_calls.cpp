@@ -65,6 +65,11 @@ void ViewCalls::TextInput(const char* text) const {
   main() ? api_.TextInput(text) : api_.ViewTextInput(view_, text);
 }
 
+// The call takes a view only.
+void ViewCalls::ImeSetComposition(const char* text, int cursor) const {
+  api_.ViewImeSetComposition(main() ? api_.MainView() : view_, text, cursor);
+}
+
 void ViewCalls::SetFocus(bool focused) const {
   main() ? api_.SetFocus(focused) : api_.ViewSetFocus(view_, focused);
 }

@@ -32,6 +32,7 @@ class ViewCalls {
   void MouseLeave() const;
   void KeyEvent(const char* key, const char* code, bool pressed, std::uint32_t modifiers) const;
   void TextInput(const char* text) const;
+  void ImeSetComposition(const char* text, int cursor) const;
   void SetFocus(bool focused) const;
 
  private:

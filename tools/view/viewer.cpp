@@ -4,6 +4,7 @@
 #include <string>
 
 #include "address_prompt.h"
+#include "caret_area.h"
 #include "checkerboard.h"
 #include "page_address.h"
 #include "shortcuts.h"
@@ -206,7 +207,8 @@ void Viewer::FitViews() {
 }
 
 void Viewer::FollowKeyboardPage() {
-  const PageEvents& events = panes_[std::size_t(input_.keyboard())]->events;
+  const Pane& pane = *panes_[std::size_t(input_.keyboard())];
+  const PageEvents& events = pane.events;
   const std::string title = events.title().empty() ? kUntitled : events.title();
   if (title != title_shown_) {
     SDL_SetWindowTitle(window_, title.c_str());
@@ -217,9 +219,16 @@ void Viewer::FollowKeyboardPage() {
     text_input_ = events.editable();
     if (text_input_) {
       SDL_StartTextInput();
+      text_input_rect_ = {};
     } else {
       SDL_StopTextInput();
     }
+  }
+  // The input method's candidate window goes by the caret, once the page has told where it is.
+  const SDL_Rect caret = CaretInWindow(events.caret(), pane.tile);
+  if (text_input_ && events.caret().h > 0 && !SDL_RectEquals(&caret, &text_input_rect_)) {
+    SDL_SetTextInputRect(&caret);
+    text_input_rect_ = caret;
   }
 }
 

@@ -76,4 +76,5 @@ class Viewer {
   bool wants_address_ = false;
   std::string title_shown_;
   bool text_input_ = false;
+  SDL_Rect text_input_rect_{};  // where the input method was told the caret is
 };

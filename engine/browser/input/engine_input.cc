@@ -42,6 +42,10 @@ void SendText(ViewId view, const std::string& text) {
   WithInput(view, [&](PageInput& input) { input.Text(text); });
 }
 
+void SetComposition(ViewId view, const std::string& text, int cursor) {
+  WithInput(view, [&](PageInput& input) { input.Compose(text, cursor); });
+}
+
 void SetViewFocused(ViewId view, bool focused) {
   WithInput(view, [&](PageInput& input) { input.SetFocused(focused); });
 }

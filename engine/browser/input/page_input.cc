@@ -63,6 +63,10 @@ void PageInput::Text(const std::string& text) {
   if (!popup_.open()) page_.Text(text);
 }
 
+void PageInput::Compose(const std::string& text, int cursor) {
+  if (!popup_.open()) page_.Compose(text, cursor);
+}
+
 void PageInput::SetFocused(bool focused) {
   if (!focused) popup_.Dismiss();
   page_.SetFocused(focused);

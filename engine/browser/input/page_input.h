@@ -23,6 +23,7 @@ class PageInput {
   void MouseLeave();
   void Key(const std::string& key, const std::string& code, bool pressed, std::uint32_t modifiers);
   void Text(const std::string& text);
+  void Compose(const std::string& text, int cursor);
   void SetFocused(bool focused);
 
  private:

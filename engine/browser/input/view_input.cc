@@ -58,7 +58,10 @@ std::uint32_t WpeModifiers(std::uint32_t modifiers) {
 ViewInput::ViewInput(WebKitWebView* web_view, wpe_view_backend* backend)
     : backend_(backend), text_input_(NewTextInputContext()) {
   webkit_web_view_set_input_method_context(web_view, text_input_.get());
+  ListenToCaret(text_input_.get(), [this](const CaretArea& area) { CaretMoved(area); });
 }
+
+ViewInput::~ViewInput() { ListenToCaret(text_input_.get(), nullptr); }
 
 // Scaled in double precision and held within reach: a position off the view stays off it, on its
 // own side.
@@ -120,6 +123,20 @@ void ViewInput::Key(const std::string& key, const std::string& code, bool presse
 void ViewInput::Text(const std::string& text) {
   if (!IsText(text) || text.empty()) return;
   CommitText(text_input_.get(), text);
+}
+
+void ViewInput::Compose(const std::string& text, int cursor) {
+  if (!IsText(text)) return;
+  SetComposition(text_input_.get(), text, cursor);
+}
+
+// WebKit reports the caret in view pixels at any device scale, the page's zoom applied: as the
+// host's pointer coordinates are given. A selection of some text has no caret: WebKit reports an
+// empty rectangle for it.
+void ViewInput::CaretMoved(const CaretArea& caret) {
+  if (caret.height <= 0 || caret == caret_told_) return;
+  caret_told_ = caret;
+  if (caret_moved_) caret_moved_(caret);
 }
 
 void ViewInput::SetFocused(bool focused) {

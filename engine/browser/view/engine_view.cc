@@ -7,6 +7,14 @@
 #include "resource_requests.h"
 
 namespace engine {
+namespace {
+
+std::string CaretText(const CaretArea& caret) {
+  return std::to_string(caret.x) + " " + std::to_string(caret.y) + " " +
+         std::to_string(caret.width) + " " + std::to_string(caret.height);
+}
+
+}  // namespace
 
 EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int height,
                        const ViewLook& look, int frame_rate, const PageHandlers* handlers,
@@ -41,6 +49,9 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
   permissions_ = std::make_unique<PermissionRefusal>(view_->web_view(), calls_);
   history_ = std::make_unique<HistoryEvents>(view_->web_view(), calls_);
   files_ = std::make_unique<FileChooser>(view_->web_view(), calls_);
+  view_->input().SetCaretListener([this](const CaretArea& caret) {
+    calls_.Add(PageEvent{PageEventType::kCaret, 0, CaretText(caret)});
+  });
 }
 
 // The parts go before what they refer to, the off-screen view last.
