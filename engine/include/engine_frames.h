@@ -53,6 +53,8 @@ double ViewScale();
 //     address as text). Empty (the default): unrestricted.
 //   "view-processes": "shared" (default): created views share the main view's web process;
 //     "separate": every view gets a web process of its own.
+//   "download-directory": an existing directory, as an absolute path, where the pages' downloads
+//     are saved; "" (the default): every download is refused (engine_page.h, kDownload).
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 

@@ -38,10 +38,12 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
                                           [this](const std::string& uri) { Load(uri); });
   permissions_ = std::make_unique<PermissionRefusal>(view_->web_view(), calls_);
   history_ = std::make_unique<HistoryEvents>(view_->web_view(), calls_);
+  downloads_ = std::make_unique<DownloadRequests>(view_->web_view());
 }
 
 // The parts go before what they refer to, the off-screen view last.
 EngineView::~EngineView() {
+  downloads_.reset();
   history_.reset();
   permissions_.reset();
   windows_.reset();
@@ -171,6 +173,7 @@ void EngineView::Send(const char* name, GVariant* parameters, GUnixFDList* files
 void EngineView::OnUserMessage(WebKitUserMessage* user_message, MessageFiles files) {
   // The engine's own notices come in order with WebKit's requests, and go no further.
   if (windows_ && windows_->OnRendererMessage(user_message)) return;
+  if (downloads_ && downloads_->OnRendererMessage(user_message)) return;
   messages_->Receive(webkit_user_message_get_name(user_message),
                      webkit_user_message_get_parameters(user_message), std::move(files));
 }
