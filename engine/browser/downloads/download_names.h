@@ -14,10 +14,11 @@ constexpr char kMadeUpFileName[] = "download";
 // makes it unique and for the engine's partial-file suffix.
 constexpr std::size_t kMaxFileNameBytes = 200;
 
-// A plain file name from `suggested`: its last part after any '/' or '\', valid UTF-8, control
-// and invisible formatting characters (line breaks, direction overrides) replaced by '_', without
-// leading dots (no hidden files, no "..") or surrounding spaces, cut to kMaxFileNameBytes on a
-// character boundary, keeping a short extension; kMadeUpFileName when nothing is left.
+// A plain file name from `suggested`: its last part after any '/' or '\', valid UTF-8 (invalid
+// bytes and NUL become U+FFFD), control and invisible formatting characters (line breaks,
+// direction overrides) replaced by '_', without leading dots (no hidden files, no "..") or
+// surrounding spaces, cut to kMaxFileNameBytes on a character boundary, keeping a short
+// extension; kMadeUpFileName when nothing is left.
 std::string PlainFileName(std::string_view suggested);
 
 // `name` numbered before its extension: 0 gives `name`, 1 "name (1).ext", and so on. A leading
