@@ -43,19 +43,16 @@ std::string DownloadDirectory::Take(const std::string& name, std::string& error)
     const std::string candidate = NumberedFileName(name, number);
     const std::string partial = candidate + kPartialSuffix;
     if (taken_.count(candidate) || taken_.count(partial)) continue;
-    if (!Free(candidate)) {
-      if (errno == EEXIST) continue;
-      error = "cannot create a file in the download directory: " + std::string(std::strerror(errno));
+    if (Free(candidate) && Free(partial)) {
+      taken_.insert(candidate);
+      taken_.insert(partial);
+      return candidate;
+    }
+    if (errno != EEXIST) {
+      error = "cannot create a file in the download directory: " +
+              std::string(std::strerror(errno));
       return {};
     }
-    if (!Free(partial)) {
-      if (errno == EEXIST) continue;
-      error = "cannot create a file in the download directory: " + std::string(std::strerror(errno));
-      return {};
-    }
-    taken_.insert(candidate);
-    taken_.insert(partial);
-    return candidate;
   }
   error = "no free name for " + name + " in the download directory";
   return {};
