@@ -211,9 +211,10 @@ enum {
  * so that no file is ever replaced and no symbolic link followed. While it downloads, the engine
  * writes to the saved name plus ".wkdownload" and keeps an empty file at the saved name. At most
  * 8 downloads run at once in the engine: a later one fails at once ("too many downloads in
- * progress (at most 8)"). A failed or cancelled download leaves no file. QUORV_DestroyView and
- * the final QUORV_Shutdown cancel the downloads of the views they end, unannounced (no event of
- * those views comes any more). */
+ * progress (at most 8)"). A failed or cancelled download leaves no file; one whose connection
+ * ends before the length its server announced fails too. QUORV_DestroyView and the final
+ * QUORV_Shutdown cancel the downloads of the views they end, unannounced (no event of those
+ * views comes any more). */
 /* Page events arrive in order. Each load's events carry that load's own URL, also when the host
  * has asked for the next one meanwhile. Between two pumps, what a page can repeat without end is
  * bounded, so that a host that pumps seldom keeps its memory: beyond 4096 console messages (or

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -159,6 +160,7 @@ TEST_F(Downloads, ALinkWithADownloadAttributeIsSavedAndThePageStays) {
       "/page", "<a id=named href='/notes' download='notes.txt'>notes</a>"
                "<a id=unnamed href='/unnamed.txt' download>unnamed</a>"
                "<a id=prevented href='/notes' download='never.txt'>never</a>"
+               "<a id=data href='data:text/plain,inline%20text' download='inline.txt'>data</a>"
                "<script>prevented.onclick = event => event.preventDefault();</script>");
   ASSERT_EQ(Start(page.c_str(), 64, 64), 1);
   ASSERT_TRUE(WaitForEvent(QUORV_EVENT_LOAD_FINISHED));
@@ -174,7 +176,12 @@ TEST_F(Downloads, ALinkWithADownloadAttributeIsSavedAndThePageStays) {
   ASSERT_TRUE(ending);
   ASSERT_EQ(ending->type, QUORV_EVENT_DOWNLOAD_FINISHED) << ending->text;
   EXPECT_EQ(ending->text, (directory_ / "unnamed.txt").string());
-  EXPECT_EQ(Saved(), (std::set<std::string>{"notes.txt", "unnamed.txt"}));
+  Click("data");
+  ending = NextDownload();
+  ASSERT_TRUE(ending);
+  ASSERT_EQ(ending->type, QUORV_EVENT_DOWNLOAD_FINISHED) << ending->text;
+  EXPECT_EQ(Contents(directory_ / "inline.txt"), "inline text");
+  EXPECT_EQ(Saved(), (std::set<std::string>{"notes.txt", "unnamed.txt", "inline.txt"}));
   EXPECT_EQ(Texts(QUORV_EVENT_URL_CHANGED).back(), page);
   EXPECT_EQ(Events(QUORV_EVENT_LOAD_STARTED).size(), 1u);
 }
@@ -361,6 +368,25 @@ TEST_F(Downloads, ADestroyedViewsDownloadsEndWithoutAFile) {
   }));
   QUORV_DestroyView(view);
   EXPECT_TRUE(PumpUntil([&] { return Saved().empty(); }));
+}
+
+// The server goes before the whole file came: WebKit 2.38 calls that finished.
+TEST_F(Downloads, ADownloadCutShortFailsAndLeavesNoFile) {
+  auto cutting = std::make_unique<HttpPageServer>();
+  const std::string cut = cutting->Endless("/cut", "cut.bin");
+  SaveDownloads();
+  Show("<iframe src='" + cut + "'></iframe>");
+  ASSERT_TRUE(PumpUntil([&] {
+    std::error_code error;
+    return fs::file_size(directory_ / "cut.bin.wkdownload", error) > 0 && !error;
+  }));
+  cutting.reset();
+  ASSERT_TRUE(WaitForEvent(QUORV_EVENT_DOWNLOAD_FAILED));
+  EXPECT_EQ(Events(QUORV_EVENT_DOWNLOAD_FAILED)[0].value, Events(QUORV_EVENT_DOWNLOAD)[0].value);
+  EXPECT_EQ(Events(QUORV_EVENT_DOWNLOAD_FAILED)[0].text.find("the connection ended after "), 0u)
+      << Events(QUORV_EVENT_DOWNLOAD_FAILED)[0].text;
+  EXPECT_TRUE(Events(QUORV_EVENT_DOWNLOAD_FINISHED).empty());
+  EXPECT_TRUE(PumpUntil([&] { return Saved().empty(); })) << *Saved().begin();
 }
 
 TEST_F(Downloads, TheDirectoryMustBeAnExistingAbsoluteDirectory) {

@@ -17,6 +17,20 @@ std::string UriOf(WebKitDownload* download) {
   return uri ? uri : "";
 }
 
+// WebKit also calls a download finished whose connection closed before the length its response
+// announced: that one failed. (A compressed body's announced length is not what is saved.)
+std::string CutShort(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return {};
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (headers && soup_message_headers_get_one(headers, "Content-Encoding")) return {};
+  const guint64 announced = webkit_uri_response_get_content_length(response);
+  const guint64 received = webkit_download_get_received_data_length(download);
+  if (announced == 0 || received >= announced) return {};
+  return "the connection ended after " + std::to_string(received) + " of " +
+         std::to_string(announced) + " bytes";
+}
+
 }  // namespace
 
 Downloads::Downloads(WebKitWebContext* context, const std::string& directory, Hooks hooks)
@@ -112,13 +126,19 @@ void Downloads::Failed(WebKitDownload*, GError* error, gpointer data) {
   download.owner->End(download, std::nullopt, error->message);
 }
 
-void Downloads::Finished(WebKitDownload*, gpointer data) {
+void Downloads::Finished(WebKitDownload* web_download, gpointer data) {
   auto& download = *static_cast<Download*>(data);
+  Downloads& self = *download.owner;
   if (download.name.empty()) {
-    download.owner->End(download, std::nullopt, "the download ended without being saved");
+    self.End(download, std::nullopt, "the download ended without being saved");
     return;
   }
-  download.owner->End(download, download.owner->directory_->path() + "/" + download.name, {});
+  const std::string cut_short = CutShort(web_download);
+  if (!cut_short.empty()) {
+    self.End(download, std::nullopt, cut_short);
+    return;
+  }
+  self.End(download, self.directory_->path() + "/" + download.name, {});
 }
 
 void Downloads::End(Download& download, std::optional<std::string> saved_path,
