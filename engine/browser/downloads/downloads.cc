@@ -67,6 +67,8 @@ void Downloads::Started(WebKitWebContext*, WebKitDownload* download, gpointer da
     webkit_download_cancel(download);
     return;
   }
+  // Taken whatever becomes of the download, so that it names no later one.
+  std::string link_name = self->hooks_.link_name(view, uri);
   const std::int64_t id = next_download_id++;
   // The view's queue counts and tells the downloads it drops.
   if (!self->hooks_.raise(view, PageEvent{PageEventType::kDownload, id, uri})) {
@@ -88,7 +90,7 @@ void Downloads::Started(WebKitWebContext*, WebKitDownload* download, gpointer da
   auto& kept = self->in_progress_[id];
   kept.reset(new Download{self, id, view,
                           GObjectPtr<WebKitDownload>(WEBKIT_DOWNLOAD(g_object_ref(download))),
-                          self->hooks_.link_name(view, uri), {}});
+                          std::move(link_name), {}});
   g_signal_connect(download, "decide-destination", G_CALLBACK(DecideDestination), kept.get());
   g_signal_connect(download, "failed", G_CALLBACK(Failed), kept.get());
   g_signal_connect(download, "finished", G_CALLBACK(Finished), kept.get());
