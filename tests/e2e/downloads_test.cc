@@ -370,6 +370,39 @@ TEST_F(Downloads, ADestroyedViewsDownloadsEndWithoutAFile) {
   EXPECT_TRUE(PumpUntil([&] { return Saved().empty(); }));
 }
 
+TEST_F(Downloads, ADownloadIsToldToTheViewItCameFrom) {
+  const std::string address = server_.Attachment("/created", "created.txt", "from a created view");
+  SaveDownloads();
+  ASSERT_EQ(Start("about:blank", 64, 64), 1);
+  std::vector<EventRecord> created_events;
+  const int32_t view = QUORV_CreateView(nullptr, 64, 64);
+  ASSERT_NE(view, 0);
+  QUORV_ViewSetEventCallback(
+      view,
+      [](int32_t type, int64_t value, const char* text, void* user) {
+        static_cast<std::vector<EventRecord>*>(user)->push_back({type, value, text});
+      },
+      &created_events);
+  QUORV_ViewLoadURL(view, address.c_str());
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::any_of(created_events.begin(), created_events.end(), [](const EventRecord& e) {
+      return e.type == QUORV_EVENT_DOWNLOAD_FINISHED;
+    });
+  }));
+  std::vector<std::pair<int32_t, std::string>> downloads;
+  for (const EventRecord& event : created_events) {
+    if (event.type >= QUORV_EVENT_DOWNLOAD && event.type <= QUORV_EVENT_DOWNLOAD_FAILED) {
+      downloads.push_back({event.type, event.text});
+    }
+  }
+  EXPECT_EQ(downloads, (std::vector<std::pair<int32_t, std::string>>{
+                           {QUORV_EVENT_DOWNLOAD, address},
+                           {QUORV_EVENT_DOWNLOAD_FINISHED, (directory_ / "created.txt").string()}}));
+  EXPECT_TRUE(Events(QUORV_EVENT_DOWNLOAD).empty()) << "nothing for the main view";
+  EXPECT_EQ(Contents(directory_ / "created.txt"), "from a created view");
+  QUORV_DestroyView(view);
+}
+
 // The server goes before the whole file came: WebKit 2.38 calls that finished.
 TEST_F(Downloads, ADownloadCutShortFailsAndLeavesNoFile) {
   auto cutting = std::make_unique<HttpPageServer>();
