@@ -35,12 +35,12 @@ void Note(const char* address, gboolean download, const char* name, gpointer pag
       std::strlen(name) > kMaxNotedAddressBytes) {
     return;
   }
-  WebKitWebPage* page =
-      webkit_web_extension_get_page(RenderProcess::Extension(), *static_cast<std::uint64_t*>(page_id));
+  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(),
+                                                      *static_cast<std::uint64_t*>(page_id));
   if (!page) return;
   webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(kLinkClicked, g_variant_new("(sbs)", address, download, name)), nullptr,
-      nullptr, nullptr);
+      page, webkit_user_message_new(kLinkClicked, g_variant_new("(sbs)", address, download, name)),
+      nullptr, nullptr, nullptr);
 }
 
 }  // namespace

@@ -339,9 +339,8 @@ TEST_F(Downloads, DownloadsInProgressAreBoundedAndEndWithTheEngine) {
   std::string frames;
   for (int i = 0; i < 9; ++i) {
     HttpPageServer& server = i < 3 ? server_ : others[i % 2];
-    frames += "<iframe src='" +
-              server.Endless("/endless" + std::to_string(i), "endless" + std::to_string(i) + ".bin") +
-              "'></iframe>";
+    const std::string name = "endless" + std::to_string(i);
+    frames += "<iframe src='" + server.Endless("/" + name, name + ".bin") + "'></iframe>";
   }
   SaveDownloads();
   const std::string page = server_.Page("/page", frames);
@@ -395,9 +394,10 @@ TEST_F(Downloads, ADownloadIsToldToTheViewItCameFrom) {
       downloads.push_back({event.type, event.text});
     }
   }
-  EXPECT_EQ(downloads, (std::vector<std::pair<int32_t, std::string>>{
-                           {QUORV_EVENT_DOWNLOAD, address},
-                           {QUORV_EVENT_DOWNLOAD_FINISHED, (directory_ / "created.txt").string()}}));
+  const std::vector<std::pair<int32_t, std::string>> expected = {
+      {QUORV_EVENT_DOWNLOAD, address},
+      {QUORV_EVENT_DOWNLOAD_FINISHED, (directory_ / "created.txt").string()}};
+  EXPECT_EQ(downloads, expected);
   EXPECT_TRUE(Events(QUORV_EVENT_DOWNLOAD).empty()) << "nothing for the main view";
   EXPECT_EQ(Contents(directory_ / "created.txt"), "from a created view");
   QUORV_DestroyView(view);

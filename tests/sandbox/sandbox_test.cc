@@ -194,7 +194,8 @@ TEST_F(Sandbox, DownloadsAreSavedInTheDownloadDirectory) {
   ASSERT_EQ(Start(page.c_str(), 64, 64), 1);
   const bool ended = PumpUntil([&] {
     for (const Event& event : events_) {
-      if (event.type == QUORV_EVENT_DOWNLOAD_FINISHED || event.type == QUORV_EVENT_DOWNLOAD_FAILED) {
+      if (event.type == QUORV_EVENT_DOWNLOAD_FINISHED ||
+          event.type == QUORV_EVENT_DOWNLOAD_FAILED) {
         return true;
       }
     }

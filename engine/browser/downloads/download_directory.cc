@@ -26,8 +26,8 @@ DownloadDirectory::~DownloadDirectory() {
 }
 
 bool DownloadDirectory::Free(const std::string& name) const {
-  const int file = openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+  const int file =
+      openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (file < 0) return false;
   close(file);
   unlinkat(fd_, name.c_str(), 0);
@@ -49,8 +49,8 @@ std::string DownloadDirectory::Take(const std::string& name, std::string& error)
       return candidate;
     }
     if (errno != EEXIST) {
-      error = "cannot create a file in the download directory: " +
-              std::string(std::strerror(errno));
+      error =
+          "cannot create a file in the download directory: " + std::string(std::strerror(errno));
       return {};
     }
   }

@@ -59,7 +59,7 @@ std::string PlainFileName(std::string_view suggested) {
   const std::size_t dot = ExtensionStart(name);
   const std::string extension =
       dot != std::string::npos && name.size() - dot <= kMaxKeptExtensionBytes ? name.substr(dot)
-                                                                               : std::string();
+                                                                              : std::string();
   return CutUtf8(name.substr(0, name.size() - extension.size()),
                  kMaxFileNameBytes - extension.size()) +
          extension;
