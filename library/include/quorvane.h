@@ -201,7 +201,8 @@ enum {
  * the view they came from, in any frame: QUORV_EVENT_DOWNLOAD (value: a download id, unique in
  * the process; text: the URL), then exactly one QUORV_EVENT_DOWNLOAD_FINISHED (text: the saved
  * path) or QUORV_EVENT_DOWNLOAD_FAILED (text: the reason) with the same id. A navigation that
- * turns into a download is no failed load: the view stays on its page. Without
+ * turns into a download is no failed load: its QUORV_EVENT_LOAD_STARTED is followed by
+ * QUORV_EVENT_DOWNLOAD and by no other load event, and the view stays on its page. Without
  * QUORV_SetOption("download-directory") every download is refused: DOWNLOAD, then FAILED with
  * the text "downloads are off", and nothing is written anywhere. With it, the file is saved in
  * that directory and nowhere else, whatever name the page or its server suggests: only a plain

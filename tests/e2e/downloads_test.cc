@@ -139,6 +139,16 @@ TEST_F(Downloads, ANavigationToAnAttachmentSavesItAndIsNoFailedLoad) {
   EXPECT_EQ(Saved(), std::set<std::string>{"report.txt"});
   PumpFor(std::chrono::milliseconds(300));
   EXPECT_TRUE(Events(QUORV_EVENT_LOAD_FAILED).empty()) << Events(QUORV_EVENT_LOAD_FAILED)[0].text;
+  // The navigation's start is followed by the download, and by no other load event.
+  std::vector<int32_t> after_start;
+  bool started = false;
+  for (const EventRecord& event : events_) {
+    if (started && event.type <= QUORV_EVENT_LOAD_FAILED) after_start.push_back(event.type);
+    if (started && event.type == QUORV_EVENT_DOWNLOAD) after_start.push_back(event.type);
+    started = started || (event.type == QUORV_EVENT_LOAD_STARTED && event.text == report);
+  }
+  EXPECT_EQ(after_start, std::vector<int32_t>{QUORV_EVENT_DOWNLOAD});
+  EXPECT_EQ(Texts(QUORV_EVENT_URL_CHANGED).back(), report.substr(0, report.rfind('/')) + "/page");
 }
 
 TEST_F(Downloads, AResponseOfATypeTheViewCannotShowIsSaved) {
