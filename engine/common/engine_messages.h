@@ -24,6 +24,10 @@ constexpr char kMainFrameOpened[] = "Quorvane.MainFrameOpened";
 // or submitted a form to it (true). Longer addresses are not noted.
 constexpr char kMainFrameFollows[] = "Quorvane.MainFrameFollows";
 constexpr unsigned kMaxNotedAddressBytes = 64 * 1024;
+// Renderer to browser, "(sbs)": a click activated a link of a frame's document to the address;
+// true when the link asks for a download, with its download attribute's value as the name
+// (engine/renderer/download_link_notices.h). Longer addresses and names are not noted.
+constexpr char kLinkClicked[] = "Quorvane.LinkClicked";
 
 // Renderer to browser, "(s)": a click reached a file input of one of the page's frames, whose
 // accept attribute is the text ("" when absent; longer ones are not noted). The file chooser

@@ -56,6 +56,8 @@ double ViewScale();
 //   "inspector-address": "HOST:PORT" on loopback (inspector_server.h), where WebKit serves its
 //     remote inspector; empty (the default): none. Taken only before the engine's first start in
 //     the process, since WebKit reads it once; refused afterwards, with a log line.
+//   "download-directory": an existing directory, as an absolute path, where the pages' downloads
+//     are saved; "" (the default): every download is refused (engine_page.h, kDownload).
 bool SetEngineOption(const std::string& name, const std::string& value);
 constexpr unsigned kDefaultRendererMemoryMib = 2048;
 

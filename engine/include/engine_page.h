@@ -69,7 +69,8 @@ enum class PageEventType : std::int32_t {
   kHistory,           // value: 1 the view can go back, plus 2 it can go forward
   kCaret,             // text: "x y width height" in view pixels
   kFileChooser,       // value: 1 several files, 0 one; text: the accept attribute
-  kDownload,          // value: download id, text: URL
+  kDownload,          // value: download id (unique in the process), text: URL; one of the next
+                      // two follows (see the "download-directory" option, engine_frames.h)
   kDownloadFinished,  // value: download id, text: the saved path
   kDownloadFailed,    // value: download id, text: the reason
   kContextMenu,       // text: JSON of the point and what is under it

@@ -10,6 +10,7 @@
 #include "cef_app.h"
 #include "cef_render_process_handler.h"
 #include "file_input_notices.h"
+#include "download_link_notices.h"
 #include "focus_watcher.h"
 #include "host_scripts.h"
 #include "render_browser.h"
@@ -54,6 +55,7 @@ class RenderProcess {
   HostScripts scripts_;
   WindowNotices windows_;
   FileInputNotices file_inputs_;
+  DownloadLinkNotices download_links_;
 };
 
 }  // namespace renderer

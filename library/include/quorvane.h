@@ -38,9 +38,9 @@ QUORV_EXPORT void QUORV_Shutdown(void);
 QUORV_EXPORT void QUORV_Update(void);
 
 /* Loads `url` (UTF-8) in the browser. Does nothing when no browser is running.
- * Nothing is ever saved to disk as a download: a response to save (Content-Disposition:
- * attachment, a link with "download"), whether this load, a frame or a page script asked for it,
- * is refused with a line on standard error. */
+ * A response to save rather than show (Content-Disposition: attachment, a type the engine cannot
+ * show, a link with "download"), whether this load, a frame or a page script asked for it, is a
+ * download: saved only with QUORV_SetOption("download-directory"), see "Downloads" below. */
 QUORV_EXPORT void QUORV_LoadURL(const char* url);
 
 /* Changes the view size. Frames come only at exactly this size, and none while it is empty
@@ -198,11 +198,33 @@ enum {
  * cannot take over the view); a link outside the document (a detached anchor clicked by
  * script); a form sent with submit(), which fires no submit event; document.open with three
  * arguments; a javascript: URL. */
+/* Downloads: a response the view cannot show (Content-Disposition: attachment, a type the engine
+ * does not display) and a link with a "download" attribute (to the page's own origin or a data:
+ * address; the attribute's value names the file when the server names none) become a download of
+ * the view they came from, in any frame: QUORV_EVENT_DOWNLOAD (value: a download id, unique in
+ * the process; text: the URL), then exactly one QUORV_EVENT_DOWNLOAD_FINISHED (text: the saved
+ * path) or QUORV_EVENT_DOWNLOAD_FAILED (text: the reason) with the same id. A navigation that
+ * turns into a download is no failed load: its QUORV_EVENT_LOAD_STARTED is followed by
+ * QUORV_EVENT_DOWNLOAD and by no other load event, and the view stays on its page. Without
+ * QUORV_SetOption("download-directory") every download is refused: DOWNLOAD, then FAILED with
+ * the text "downloads are off", and nothing is written anywhere. With it, the file is saved in
+ * that directory and nowhere else, whatever name the page or its server suggests: only a plain
+ * name is kept (the part after any '/' or '\'; control and invisible formatting characters
+ * become '_'; leading dots and surrounding spaces go; at most 200 bytes, keeping a short
+ * extension; "download" when nothing is left), made unique as "name.ext", "name (1).ext", ...,
+ * so that no file is ever replaced and no symbolic link followed. While it downloads, the engine
+ * writes to the saved name plus ".wkdownload" and keeps an empty file at the saved name. At most
+ * 8 downloads run at once in the engine: a later one fails at once ("too many downloads in
+ * progress (at most 8)"). A failed or cancelled download leaves no file; one whose connection
+ * ends before the length its server announced fails too. QUORV_DestroyView and the final
+ * QUORV_Shutdown cancel the downloads of the views they end, unannounced (no event of those
+ * views comes any more). */
 /* Page events arrive in order. Each load's events carry that load's own URL, also when the host
  * has asked for the next one meanwhile. Between two pumps, what a page can repeat without end is
  * bounded, so that a host that pumps seldom keeps its memory: beyond 4096 console messages (or
- * 8 MiB of them), 64 new-window requests and 64 permission requests waiting, further ones are
- * dropped, with a line on standard error that counts them; of the address, the title, the
+ * 8 MiB of them), 64 new-window requests, 64 permission requests and 64 download starts waiting,
+ * further ones are dropped (a dropped download is cancelled, and nothing more is told of it),
+ * with a line on standard error that counts them; of the address, the title, the
  * cursor and the focus notices only the newest waits (an older one still arrives when a load, a
  * query or a script result came after it). Script results, dialogs, loads, query cancellations and a renderer gone are never
  * dropped. */
@@ -315,6 +337,11 @@ QUORV_EXPORT void QUORV_SetScale(double scale);
  *                        While it is set, every view has the engine's developer extras on. The
  *                        server runs on the engine's own loop, on the host's thread: it answers
  *                        only while the host calls QUORV_Update.
+ *   "download-directory" an existing directory, as an absolute path, where pages' downloads are
+ *                        saved (see "Downloads" under the page events); "" (the default):
+ *                        downloads are off, every one is refused and nothing is written. Works
+ *                        with the sandbox: WebKit's network process, which is not in it, writes
+ *                        the files.
  *   "javascript-jit"     "1" (default) or "0": web processes run JavaScript with none of
  *                        JavaScriptCore's JIT tiers (slower, and out of reach of most engine
  *                        exploits). The engine sets JSC_useJIT=false in the process environment

@@ -58,6 +58,19 @@ std::string HttpPageServer::Attachment(const std::string& path, const std::strin
                               body, {}});
 }
 
+std::string HttpPageServer::Typed(const std::string& path, const std::string& content_type,
+                                  const std::string& body) {
+  return Store(path, Response{"200 OK", content_type, "", body, {}});
+}
+
+std::string HttpPageServer::Endless(const std::string& path, const std::string& filename) {
+  Response response{"200 OK", "application/octet-stream",
+                    "Content-Disposition: attachment; filename=\"" + filename + "\"\r\n",
+                    std::string(64 * 1024, 'x'), {}};
+  response.endless = true;
+  return Store(path, std::move(response));
+}
+
 int HttpPageServer::Requests(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_[path];
@@ -72,6 +85,7 @@ std::string HttpPageServer::Store(const std::string& path, Response response) {
 // Connections are read side by side: a browser may open one and send nothing on it for a while.
 void HttpPageServer::Serve() {
   std::map<int, std::string> requests;  // what each open connection sent so far
+  std::vector<int> held;                 // connections of endless answers
   while (!stopping_) {
     std::vector<pollfd> ready = {{listener_, POLLIN, 0}};
     for (const auto& request : requests) ready.push_back({request.first, POLLIN, 0});
@@ -88,8 +102,11 @@ void HttpPageServer::Serve() {
       const bool http = !request.empty() && std::isupper(static_cast<unsigned char>(request[0]));
       if (got > 0 && !http) SendAll(connection, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
       if (got > 0 && http && request.find("\r\n\r\n") == std::string::npos) continue;
-      if (got > 0 && http) Answer(connection, request);
-      close(connection);
+      if (got > 0 && http && !Answer(connection, request)) {
+        held.push_back(connection);
+      } else {
+        close(connection);
+      }
       requests.erase(connection);
     }
     if (ready[0].revents) {
@@ -98,10 +115,12 @@ void HttpPageServer::Serve() {
     }
   }
   for (const auto& request : requests) close(request.first);
+  for (const int connection : held) close(connection);
 }
 
-// One request a connection: the path of its first line, the page or 404, then close.
-void HttpPageServer::Answer(int connection, const std::string& request) {
+// One request a connection: the path of its first line, the page or 404, then close (an endless
+// answer stays open).
+bool HttpPageServer::Answer(int connection, const std::string& request) {
   const std::size_t start = request.find(' ') + 1;
   const std::string path = request.substr(start, request.find(' ', start) - start);
   Response answer{"404 Not Found", kHtml, "", "", {}};
@@ -112,9 +131,11 @@ void HttpPageServer::Answer(int connection, const std::string& request) {
     if (page != pages_.end()) answer = page->second;
   }
   std::this_thread::sleep_for(answer.delay);
+  const std::size_t length = answer.endless ? answer.body.size() * 1024 : answer.body.size();
   const std::string response = "HTTP/1.1 " + answer.status + "\r\n" + answer.headers +
                                "Content-Type: " + answer.content_type + "\r\nContent-Length: " +
-                               std::to_string(answer.body.size()) +
+                               std::to_string(length) +
                                "\r\nConnection: close\r\n\r\n" + answer.body;
   SendAll(connection, response);
+  return !answer.endless;
 }

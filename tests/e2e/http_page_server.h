@@ -26,6 +26,13 @@ class HttpPageServer {
   // attachment"), and returns its address.
   std::string Attachment(const std::string& path, const std::string& filename,
                          const std::string& body);
+  // Serves `body` at `path` as `content_type`, without a name to save it under, and returns its
+  // address.
+  std::string Typed(const std::string& path, const std::string& content_type,
+                    const std::string& body);
+  // Serves at `path` the start of a file to save, named `filename`, whose rest never comes: the
+  // connection stays open until the server goes. Returns its address.
+  std::string Endless(const std::string& path, const std::string& filename);
   // How many requests asked for `path` so far.
   int Requests(const std::string& path);
 
@@ -36,11 +43,13 @@ class HttpPageServer {
     std::string headers;  // lines beyond the standard ones, each ending in CRLF
     std::string body;
     std::chrono::milliseconds delay;
+    bool endless = false;  // the body is the start of a longer one, whose rest never comes
   };
 
   std::string Store(const std::string& path, Response response);
   void Serve();
-  void Answer(int connection, const std::string& request);
+  // Answers the request; false when the connection stays open.
+  bool Answer(int connection, const std::string& request);
 
   int listener_ = -1;
   int port_ = 0;

@@ -181,6 +181,40 @@ TEST_F(Sandbox, APageStillDrawsFetchesPlaysAndAsks) {
   EXPECT_EQ(NamespacePids(pid).size(), 2u) << "all of it from the sandbox";
 }
 
+// Downloads are written by WebKit's network process, which the sandbox does not confine: a
+// directory the web process cannot see still receives them.
+TEST_F(Sandbox, DownloadsAreSavedInTheDownloadDirectory) {
+  char pattern[] = "/tmp/quorvane-sandbox-downloads-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string directory = pattern;
+  ASSERT_EQ(QUORV_SetOption("download-directory", directory.c_str()), 1);
+  HttpPageServer server;
+  server.Attachment("/saved", "saved.txt", "saved from a sandboxed page");
+  const std::string page = server.Page("/", "<iframe src='/saved'></iframe>");
+  ASSERT_EQ(Start(page.c_str(), 64, 64), 1);
+  const bool ended = PumpUntil([&] {
+    for (const Event& event : events_) {
+      if (event.type == QUORV_EVENT_DOWNLOAD_FINISHED ||
+          event.type == QUORV_EVENT_DOWNLOAD_FAILED) {
+        return true;
+      }
+    }
+    return false;
+  });
+  const int pid = WebProcess();
+  const std::size_t namespaces = pid ? NamespacePids(pid).size() : 0;
+  Stop();
+  QUORV_SetOption("download-directory", "");
+  std::ifstream saved(directory + "/saved.txt");
+  const std::string contents((std::istreambuf_iterator<char>(saved)), {});
+  std::remove((directory + "/saved.txt").c_str());
+  rmdir(directory.c_str());
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(HasEvent(QUORV_EVENT_DOWNLOAD_FINISHED, directory + "/saved.txt"));
+  EXPECT_EQ(contents, "saved from a sandboxed page");
+  EXPECT_EQ(namespaces, 2u) << "the page ran in the sandbox";
+}
+
 // ---- Where the sandbox cannot run --------------------------------------------------------------
 
 enum class Bubblewrap { kReal, kMissing, kFailing, kHanging };

@@ -88,6 +88,25 @@ TEST_F(PageCallsTest, PermissionRequestsAreBounded) {
   EXPECT_EQ(Count(events, PageEventType::kScriptResult), 1u);
 }
 
+// A download's start is refused when it cannot wait, so that its end is never told alone; its end
+// always waits.
+TEST_F(PageCallsTest, DownloadStartsAreBoundedAndTheirEndsWait) {
+  std::size_t accepted = 0;
+  for (int i = 0; i < 100; ++i) {
+    if (calls_.Add(PageEvent{PageEventType::kDownload, i, "http://page/file"})) {
+      ++accepted;
+      Add(PageEventType::kDownloadFailed, i, "downloads are off");
+    }
+  }
+  testing::internal::CaptureStderr();
+  const std::vector<PageEvent> events = Deliver();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("36 downloads dropped"), std::string::npos);
+  EXPECT_EQ(accepted, PageCalls::kMaxWaitingDownloads.count);
+  EXPECT_EQ(Count(events, PageEventType::kDownload), accepted);
+  EXPECT_EQ(Count(events, PageEventType::kDownloadFailed), accepted);
+  EXPECT_TRUE(calls_.Add(PageEvent{PageEventType::kDownload, 100, "http://page/file"}));
+}
+
 // A state the page changes without end waits once, as its newest value; one that came before an
 // event that always waits still arrives before it.
 TEST_F(PageCallsTest, OnlyTheNewestStateWaitsBetweenEventsThatAlwaysWait) {

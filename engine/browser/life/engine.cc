@@ -11,7 +11,6 @@
 #include "audio_receiver.h"
 #include "cef_app.h"
 #include "child_processes.h"
-#include "download_refusal.h"
 #include "engine_context.h"
 #include "engine_settings.h"
 #include "helper_location.h"
@@ -153,14 +152,35 @@ Engine::Engine(const WebProcessConfinement& confinement) {
   }
   g_signal_connect(context_.get(), "initialize-web-extensions",
                    G_CALLBACK(&Engine::InitializeWebExtensions), nullptr);
-  RefuseDownloads(context_.get());
+  HandleDownloads();
   RegisterHostSchemes();
 }
 
 // Schemes named while the old engine stopped are registered on the context it hands over.
 Engine::Engine(Engine& stopping)
     : profile_(std::move(stopping.profile_)), context_(std::move(stopping.context_)) {
+  // The stopping engine's views are muted: its downloads end, and it hears of no new one.
+  stopping.downloads_.reset();
+  HandleDownloads();
   RegisterHostSchemes();
+}
+
+void Engine::HandleDownloads() {
+  Downloads::Hooks hooks;
+  hooks.view_showing = [this](WebKitWebView* web_view) {
+    EngineView* view = FindViewShowing(web_view);
+    return view ? view->id() : 0;
+  };
+  hooks.link_name = [this](ViewId id, const std::string& uri) {
+    EngineView* view = FindView(id);
+    return view ? view->TakeDownloadLinkName(uri) : std::string();
+  };
+  hooks.raise = [this](ViewId id, PageEvent event) {
+    EngineView* view = FindView(id);
+    return view && view->Raise(std::move(event));
+  };
+  downloads_ = std::make_unique<Downloads>(context_.get(), Options().download_directory,
+                                           std::move(hooks));
 }
 
 void Engine::RegisterHostSchemes() {
@@ -189,6 +209,8 @@ void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
 }
 
 Engine::~Engine() {
+  // The views' downloads end with them.
+  downloads_.reset();
   // A web context handed to the next engine keeps this engine's renderers; nothing else would
   // end them.
   const bool handed_over = !context_;
@@ -224,6 +246,7 @@ void Engine::DestroyView(ViewId id) {
   std::unique_ptr<CreatedView> created = std::move(found->second);
   views_.erase(found);
   created->view().Mute();
+  downloads_->EndViewDownloads(id);
   destroyed_.push_back(std::move(created));
   // Inside the engine's work the view may be the one a callback runs in.
   if (work_depth == 0) FinishDestroys();

@@ -10,6 +10,7 @@
 
 #include "browser_impl.h"
 #include "created_view.h"
+#include "downloads.h"
 #include "engine_context.h"
 #include "gobject_ptr.h"
 #include "profile_lock.h"
@@ -69,11 +70,14 @@ class Engine {
   static void InitializeWebExtensions(WebKitWebContext* context, gpointer);
   // A page asked for an address of one of the host's schemes.
   static void ResourceArrived(WebKitURISchemeRequest* request, gpointer);
+  // Takes the downloads of the web context's views.
+  void HandleDownloads();
 
   ProfileLock profile_;
   GObjectPtr<WebKitWebContext> context_;
   // Declared after the context, so that the requests go before it.
   ResourceRequests resources_;
+  std::unique_ptr<Downloads> downloads_;
   // The engine keeps every browser open until it stops, whoever else lets go of it.
   std::vector<CefRefPtr<BrowserImpl>> browsers_;
   int next_browser_id_ = 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <glib.h>
+#include <sys/stat.h>
 
 #include "engine.h"
 #include "engine_context.h"
@@ -136,6 +137,16 @@ bool SetEngineOption(const std::string& name, const std::string& value) {
     } else {
       return false;
     }
+  } else if (name == "download-directory") {
+    // Absolute: a relative path would depend on the host's working directory at each download.
+    struct stat status = {};
+    if (!value.empty() && (!g_path_is_absolute(value.c_str()) ||
+                           stat(value.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))) {
+      return false;
+    }
+    gchar* canonical = value.empty() ? nullptr : g_canonicalize_filename(value.c_str(), nullptr);
+    options.download_directory = canonical ? canonical : "";
+    g_free(canonical);
   } else if (name == "javascript-jit") {
     if (value != "0" && value != "1") return false;
     options.javascript_jit = value == "1";

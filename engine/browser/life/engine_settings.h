@@ -25,6 +25,7 @@ struct EngineOptions {
   bool javascript_jit = true;
   AllowedOrigins allowed_origins;  // where the main frame may go
   ViewProcesses view_processes = ViewProcesses::kShared;
+  std::string download_directory;  // absolute; empty: downloads are off
 };
 
 const EngineOptions& Options();

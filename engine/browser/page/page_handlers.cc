@@ -67,12 +67,14 @@ PageCalls::Tally* PageCalls::TallyOf(PageEventType type) {
   if (type == PageEventType::kConsole) return &console_;
   if (type == PageEventType::kNewWindow) return &new_windows_;
   if (type == PageEventType::kPermission) return &permissions_;
+  if (type == PageEventType::kDownload) return &downloads_;
   return nullptr;
 }
 
 PageCalls::Bound PageCalls::BoundOf(PageEventType type) {
   if (type == PageEventType::kConsole) return kMaxWaitingConsole;
   if (type == PageEventType::kNewWindow) return kMaxWaitingNewWindows;
+  if (type == PageEventType::kDownload) return kMaxWaitingDownloads;
   return kMaxWaitingPermissions;
 }
 
@@ -84,19 +86,19 @@ PageEvent* PageCalls::Replaceable(PageEventType type) {
   return &std::get<PageEvent>(waiting_[latest - 1 - taken_]);
 }
 
-void PageCalls::Add(PageEvent event) {
+bool PageCalls::Add(PageEvent event) {
   if (Tally* tally = TallyOf(event.type)) {
     const Bound bound = BoundOf(event.type);
     if (tally->count >= bound.count || tally->bytes + event.text.size() > bound.bytes) {
       ++tally->dropped;
       dropped_since_delivery_ = true;
-      return;
+      return false;
     }
     ++tally->count;
     tally->bytes += event.text.size();
   } else if (PageEvent* waiting = Replaceable(event.type)) {
     *waiting = std::move(event);
-    return;
+    return true;
   } else if (const int slot = StateSlot(event.type); slot >= 0) {
     latest_state_[slot] = taken_ + waiting_.size() + 1;
   } else {
@@ -104,6 +106,7 @@ void PageCalls::Add(PageEvent event) {
     if (event.type == PageEventType::kQueryCanceled) ++cancellations_waiting_;
   }
   waiting_.emplace_back(std::move(event));
+  return true;
 }
 
 void PageCalls::Add(PageQuery query) {
@@ -123,7 +126,9 @@ void PageCalls::Taken(const Call& call) {
 }
 
 void PageCalls::TellDrops() {
-  if (!console_.dropped && !new_windows_.dropped && !permissions_.dropped) return;
+  if (!console_.dropped && !new_windows_.dropped && !permissions_.dropped && !downloads_.dropped) {
+    return;
+  }
   const gint64 now = g_get_monotonic_time();
   const bool run_over = !dropped_since_delivery_;
   dropped_since_delivery_ = false;
@@ -132,10 +137,12 @@ void PageCalls::TellDrops() {
   AppendDrops(line, console_.dropped, "console messages");
   AppendDrops(line, new_windows_.dropped, "new-window requests");
   AppendDrops(line, permissions_.dropped, "permission requests");
+  AppendDrops(line, downloads_.dropped, "downloads");
   Log("the page sent more than the host took in time: %s dropped", line.c_str());
   console_.dropped = 0;
   new_windows_.dropped = 0;
   permissions_.dropped = 0;
+  downloads_.dropped = 0;
   drops_told_at_ = now;
 }
 
@@ -144,7 +151,7 @@ void PageCalls::DropWaiting() {
   taken_ = 0;
   after_kept_ = 0;
   std::fill(std::begin(latest_state_), std::end(latest_state_), 0);
-  console_ = new_windows_ = permissions_ = Tally{};
+  console_ = new_windows_ = permissions_ = downloads_ = Tally{};
   cancellations_waiting_ = 0;
   dropped_since_delivery_ = false;
 }

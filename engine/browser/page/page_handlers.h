@@ -28,8 +28,9 @@ const PageHandlers& MainViewPageHandlers();
 // A host may pump seldom (while it loads a level) and a page may repeat some events without end,
 // so what waits is kept bounded without losing what a host waits for:
 // - script results, dialogs, loads, query cancellations, a renderer gone, and queries always wait;
-// - console lines, new-window requests and permission requests wait up to a bound each (count
-//   and bytes); beyond it they are dropped and counted, and standard error says how many;
+// - console lines, new-window requests, permission requests and download starts wait up to a
+//   bound each (count and bytes); beyond it they are dropped and counted, and standard error says
+//   how many (a download whose start is dropped is cancelled, and nothing more is told of it);
 // - the address, title, cursor and focus notices tell a state: a newer one replaces the one
 //   waiting, unless an event of the first kind came between them.
 class PageCalls {
@@ -41,6 +42,7 @@ class PageCalls {
   static constexpr Bound kMaxWaitingConsole = {4096, 8 << 20};
   static constexpr Bound kMaxWaitingNewWindows = {64, 1 << 20};
   static constexpr Bound kMaxWaitingPermissions = {64, 1 << 16};
+  static constexpr Bound kMaxWaitingDownloads = {64, 16 << 20};
 
   // Hands the calls to the main view's handlers.
   PageCalls() : PageCalls(&MainViewPageHandlers()) {}
@@ -64,7 +66,8 @@ class PageCalls {
   // True when there is a query handler: queries are then handed to it.
   bool HasQueryHandler() const { return bool(QueryHandler()); }
 
-  void Add(PageEvent event);
+  // False when the event was dropped.
+  bool Add(PageEvent event);
   void Add(PageQuery query);
   // Forgets every call waiting (the view goes).
   void DropWaiting();
@@ -108,6 +111,7 @@ class PageCalls {
   Tally console_;
   Tally new_windows_;
   Tally permissions_;
+  Tally downloads_;
   std::size_t cancellations_waiting_ = 0;
   bool dropped_since_delivery_ = false;
   gint64 drops_told_at_ = G_MININT64 / 2;

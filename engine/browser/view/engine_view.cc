@@ -52,11 +52,13 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
   view_->input().SetCaretListener([this](const CaretArea& caret) {
     calls_.Add(PageEvent{PageEventType::kCaret, 0, CaretText(caret)});
   });
+  downloads_ = std::make_unique<DownloadRequests>(view_->web_view());
 }
 
 // The parts go before what they refer to, the off-screen view last.
 EngineView::~EngineView() {
   files_.reset();
+  downloads_.reset();
   history_.reset();
   permissions_.reset();
   windows_.reset();
@@ -189,6 +191,7 @@ void EngineView::OnUserMessage(WebKitUserMessage* user_message, MessageFiles fil
   // The engine's own notices come in order with WebKit's requests, and go no further.
   if (windows_ && windows_->OnRendererMessage(user_message)) return;
   if (files_ && files_->OnRendererMessage(user_message)) return;
+  if (downloads_ && downloads_->OnRendererMessage(user_message)) return;
   messages_->Receive(webkit_user_message_get_name(user_message),
                      webkit_user_message_get_parameters(user_message), std::move(files));
 }

@@ -9,6 +9,7 @@
 
 #include "allowed_origins.h"
 #include "cef_process_message.h"
+#include "download_requests.h"
 #include "engine_audio.h"
 #include "engine_frames.h"
 #include "engine_views.h"
@@ -97,6 +98,13 @@ class EngineView : public OffscreenView::Delegate {
   QueryRouter* queries() { return muted_ ? nullptr : queries_.get(); }
   ScriptRunner* scripts() { return muted_ ? nullptr : scripts_.get(); }
   FileChooser* files() { return muted_ ? nullptr : files_.get(); }
+  // Queues an event of the page for the host; false when the view is muted or the event cannot
+  // wait (PageCalls::Add).
+  bool Raise(PageEvent event) { return !muted_ && calls_.Add(std::move(event)); }
+  // The name the link that turned into a download of `uri` gave it, once; empty for none.
+  std::string TakeDownloadLinkName(const std::string& uri) {
+    return downloads_->TakeLinkName(uri);
+  }
   // Queues a message to the renderer; false, with `error` saying why, when it cannot go.
   bool SendToRenderer(const std::string& name, const std::vector<MessageValue>& values,
                       std::string& error);
@@ -142,6 +150,7 @@ class EngineView : public OffscreenView::Delegate {
   std::unique_ptr<PermissionRefusal> permissions_;
   std::unique_ptr<HistoryEvents> history_;
   std::unique_ptr<FileChooser> files_;
+  std::unique_ptr<DownloadRequests> downloads_;
   AllowedOrigins allowed_;  // where the main frame may go, for this view's life
   std::unique_ptr<SelectPopup> popup_;
   std::unique_ptr<PageInput> page_input_;

@@ -1,0 +1,75 @@
+#include "download_link_notices.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine_messages.h"
+#include "log.h"
+#include "render_process.h"
+
+namespace engine {
+namespace renderer {
+namespace {
+
+// Run in the engine's isolated world of a frame with the native note(address, download, name).
+// The link is the nearest one on the click's path.
+constexpr char kNoteSource[] = R"JS(
+(function (note) {
+  'use strict';
+  addEventListener('click', event => {
+    for (const node of event.composedPath()) {
+      if (node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) {
+        if (!node.hasAttribute('href')) return;
+        const download = node.hasAttribute('download') &&
+                         (node.protocol === 'data:' || node.origin === self.origin);
+        note(node.href, download, download ? node.getAttribute('download') : '');
+        return;
+      }
+    }
+  }, true);
+})
+)JS";
+
+void Note(const char* address, gboolean download, const char* name, gpointer page_id) {
+  if (!address || !name || std::strlen(address) > kMaxNotedAddressBytes ||
+      std::strlen(name) > kMaxNotedAddressBytes) {
+    return;
+  }
+  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(),
+                                                      *static_cast<std::uint64_t*>(page_id));
+  if (!page) return;
+  webkit_web_page_send_message_to_view(
+      page, webkit_user_message_new(kLinkClicked, g_variant_new("(sbs)", address, download, name)),
+      nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+DownloadLinkNotices::DownloadLinkNotices()
+    : world_(webkit_script_world_new_with_name("quorvane-downloads")) {
+  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
+}
+
+DownloadLinkNotices::~DownloadLinkNotices() {
+  g_signal_handlers_disconnect_by_data(world_.get(), this);
+}
+
+void DownloadLinkNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
+                                       WebKitFrame* frame, gpointer) {
+  GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  GObjectPtr<JSCValue> note(jsc_value_new_function(
+      context.get(), nullptr, G_CALLBACK(&Note), new std::uint64_t(webkit_web_page_get_id(page)),
+      [](gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }, G_TYPE_NONE, 3,
+      G_TYPE_STRING, G_TYPE_BOOLEAN, G_TYPE_STRING));
+  GObjectPtr<JSCValue> install(jsc_context_evaluate(context.get(), kNoteSource, -1));
+  GObjectPtr<JSCValue> done(
+      install ? jsc_value_function_call(install.get(), JSC_TYPE_VALUE, note.get(), G_TYPE_NONE)
+              : nullptr);
+  if (JSCException* exception = jsc_context_get_exception(context.get())) {
+    Log("download links not watched: %s", jsc_exception_get_message(exception));
+    jsc_context_clear_exception(context.get());
+  }
+}
+
+}  // namespace renderer
+}  // namespace engine
