@@ -451,11 +451,13 @@ QUORV_EXPORT void QUORV_ViewSetAudioCallback(int32_t view, QUORV_AudioCallback c
  * page, a file) can neither embed nor read anything of it, and its requests never reach the host.
  * Schemes are case-insensitive: the URL the callback gets has it lowercased.
  *
- * Media: the engine here (WPE WebKit 2.38) hands an <audio> or <video> address to GStreamer,
- * which reads only http, https and blob addresses through the engine: a src on the host's scheme
- * fails with MediaError code 4 (MEDIA_ERR_SRC_NOT_SUPPORTED), without a request to the host. A
- * page plays such a sound by fetching it and playing a blob URL of it:
- * `audio.src = URL.createObjectURL(await (await fetch("app://ui/tone.ogg")).blob())`.
+ * Media: an <audio> or <video> whose src is on the scheme plays, and its currentSrc stays that
+ * address. The engine's media player (GStreamer) asks for the whole body in one request, through
+ * the page, so the callback gets it for the view that plays it; it waits for all of it before it
+ * plays, and seeks within it in memory: one answer with the whole file is all it needs. A body
+ * over 256 MiB fails the element (a media error), as does a status other than 200. A renderer
+ * plays the media of the schemes named before it started: for a scheme named while the engine
+ * runs, from the next start. Fetching the bytes and playing a blob URL of them works as well.
  *
  * The callback runs inside QUORV_Update, once per request, with an id unique in the process, the
  * view whose page asked, and the URL. Answer with QUORV_ResourceRespond then or in a later update.
