@@ -332,6 +332,65 @@ TEST_F(Resources, ARequestNeverAnsweredEndsQuietlyWhenTheViewNavigates) {
   EXPECT_EQ(Texts(QUORV_EVENT_TITLE_CHANGED).back(), "next");
 }
 
+// A media element whose body never comes goes with its page: its player stops without waiting
+// for the body, the next page's sound plays, and the late answer does nothing.
+TEST_F(Resources, AMediaBodyThatNeverComesGoesWithItsPage) {
+  host_.assets["app://ui/waits.html"] = {"text/html",
+                                         "<title>waiting</title><audio autoplay src=slow.ogg>"};
+  host_.assets["app://ui/slow.ogg"] = {
+      "audio/ogg", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/tone-440-vorbis.ogg")};
+  host_.assets["app://ui/next.html"] = {
+      "text/html",
+      "<audio id=a src=\"tone.ogg\"></audio><script>"
+      "const a = document.getElementById('a');"
+      "a.onerror = () => { document.title = 'next error ' + a.error.code; };"
+      "a.ontimeupdate = () => { if (a.currentTime > 0.2) document.title = 'next playing'; };"
+      "a.play();"
+      "</script>"};
+  host_.assets["app://ui/tone.ogg"] = host_.assets["app://ui/slow.ogg"];
+  host_.held = {"app://ui/slow.ogg"};
+  ASSERT_GT(Start("app://ui/waits.html", 64, 64), 0);
+  ASSERT_TRUE(PumpUntil([&] { return host_.Find("app://ui/slow.ogg"); }));
+  const AssetHost::Request request = *host_.Find("app://ui/slow.ogg");
+  QUORV_LoadURL("app://ui/next.html");
+  ASSERT_EQ(WaitForTitle("next"), "next playing");
+  host_.Answer(request.id, request.url);
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Events(QUORV_EVENT_LOAD_FAILED).empty());
+  EXPECT_EQ(Texts(QUORV_EVENT_TITLE_CHANGED).back(), "next playing");
+}
+
+// A player dropped while it waits for its body stops at once: the page's next sound plays while
+// the first body is still not answered.
+TEST_F(Resources, AMediaElementLeftWaitingForItsBodyLetsGo) {
+  host_.assets["app://ui/drop.html"] = {
+      "text/html",
+      "<audio id=slow autoplay src=slow.ogg></audio><audio id=a></audio><script>"
+      "const slow = document.getElementById('slow');"
+      "const a = document.getElementById('a');"
+      "a.onerror = () => { document.title = 'next error ' + a.error.code; };"
+      "a.ontimeupdate = () => { if (a.currentTime > 0.2) document.title = 'next playing'; };"
+      "fetch('go.json').then(() => {"
+      "  slow.removeAttribute('src'); slow.load();"
+      "  a.src = 'tone.ogg'; return a.play(); });"
+      "</script>"};
+  host_.assets["app://ui/go.json"] = {"application/json", "{}"};
+  host_.assets["app://ui/slow.ogg"] = {
+      "audio/ogg", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/tone-440-vorbis.ogg")};
+  host_.assets["app://ui/tone.ogg"] = host_.assets["app://ui/slow.ogg"];
+  host_.held = {"app://ui/slow.ogg", "app://ui/go.json"};
+  ASSERT_GT(Start("app://ui/drop.html", 64, 64), 0);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return host_.Find("app://ui/slow.ogg") && host_.Find("app://ui/go.json"); }));
+  const AssetHost::Request go = *host_.Find("app://ui/go.json");
+  host_.Answer(go.id, go.url);
+  ASSERT_EQ(WaitForTitle("next"), "next playing");
+  const AssetHost::Request slow = *host_.Find("app://ui/slow.ogg");
+  host_.Answer(slow.id, slow.url);
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(Texts(QUORV_EVENT_TITLE_CHANGED).back(), "next playing");
+}
+
 TEST_F(Resources, ARemovedCallbackLeavesTheSchemeAnswering404) {
   host_.assets["app://ui/index.html"] = {"text/html", "<title>served</title>"};
   QUORV_SetResourceCallback("app", nullptr, nullptr);
