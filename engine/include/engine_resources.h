@@ -1,6 +1,7 @@
 // Resources the host serves itself: every address of a scheme the host names (app://ui/index.html)
-// is asked of the host's handler, for pages, scripts, images, fonts, fetch and XHR alike (not media
-// elements: WPE 2.38's GStreamer reads only http, https and blob addresses through WebKit).
+// is asked of the host's handler, for pages, scripts, images, fonts, media, fetch and XHR alike.
+// Media elements are read whole, through their page, by the renderer's own GStreamer source for
+// the schemes named before the renderer started.
 //
 // Handlers are process-wide: they may be set while no engine runs and stay in force across
 // restarts. A scheme once named is registered on every web context the engine makes from then

@@ -1,6 +1,7 @@
 // The entry WPE calls in each web process that loads the renderer module. The initialisation
-// data is the module's command line ("as"); it becomes argc/argv for client::RunMain, whose
-// CefExecuteProcess installs the application and returns at once: WPE owns the process's life.
+// data is the module's command line and the host's schemes ("(asas)"); the command line becomes
+// argc/argv for client::RunMain, whose CefExecuteProcess installs the application and returns at
+// once: WPE owns the process's life.
 #include <malloc.h>
 #include <wpe/webkit-web-extension.h>
 
@@ -26,14 +27,18 @@ constexpr int kKeptFreeBytes = 64 * 1024 * 1024;
 
 extern "C" [[gnu::visibility("default")]] void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, GVariant* user_data) {
-  if (!user_data || !g_variant_is_of_type(user_data, G_VARIANT_TYPE_STRING_ARRAY)) {
+  if (!user_data || !g_variant_is_of_type(user_data, G_VARIANT_TYPE("(asas)"))) {
     engine::Log("renderer module started without its command line; not installed");
     return;
   }
   mallopt(M_MMAP_THRESHOLD, kHeapBlockBytes);
   mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
   engine::renderer::RenderProcess::SetExtension(extension);
-  gchar** strings = g_variant_dup_strv(user_data, nullptr);
+  gchar** strings = nullptr;
+  gchar** schemes = nullptr;
+  g_variant_get(user_data, "(^as^as)", &strings, &schemes);
+  engine::renderer::RenderProcess::SetHostSchemes({schemes, schemes + g_strv_length(schemes)});
+  g_strfreev(schemes);
   std::vector<char*> argv;
   for (gchar** item = strings; *item; ++item) argv.push_back(*item);
   const int argc = static_cast<int>(argv.size());

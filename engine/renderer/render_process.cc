@@ -4,6 +4,7 @@
 
 #include "dom_node.h"
 #include "engine_messages.h"
+#include "host_media_source.h"
 #include "log.h"
 #include "message_codec.h"
 
@@ -12,6 +13,7 @@ namespace renderer {
 namespace {
 
 WebKitWebExtension* extension = nullptr;
+std::vector<std::string> host_schemes;
 
 std::unique_ptr<RenderProcess>& Running() {
   static std::unique_ptr<RenderProcess> process;
@@ -23,6 +25,10 @@ std::unique_ptr<RenderProcess>& Running() {
 void RenderProcess::SetExtension(WebKitWebExtension* web_extension) { extension = web_extension; }
 
 WebKitWebExtension* RenderProcess::Extension() { return extension; }
+
+void RenderProcess::SetHostSchemes(std::vector<std::string> schemes) {
+  host_schemes = std::move(schemes);
+}
 
 void RenderProcess::Start(CefRefPtr<CefApp> app) {
   if (Running()) {
@@ -44,6 +50,13 @@ RenderProcess::RenderProcess(CefRefPtr<CefApp> app)
     handler_->OnRenderThreadCreated(CefListValue::Create());
     handler_->OnWebKitInitialized();
   }
+  RegisterHostMediaSource(host_schemes, [](std::shared_ptr<MediaDownload> download) {
+    if (RenderProcess* self = Get()) {
+      self->media_.Read(std::move(download));
+    } else {
+      download->Finish("the renderer is ending");
+    }
+  });
   g_signal_connect(extension, "page-created", G_CALLBACK(&PageCreated), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(&WindowObjectCleared), nullptr);
@@ -59,6 +72,7 @@ void RenderProcess::PageCreated(WebKitWebExtension*, WebKitWebPage* page, gpoint
   const std::uint64_t id = webkit_web_page_get_id(page);
   CefRefPtr<RenderBrowser> browser(new RenderBrowser(page));
   self->browsers_[id] = browser;
+  self->media_.PageCreated(page);
   g_object_weak_ref(G_OBJECT(page), &PageFinalized, GSIZE_TO_POINTER(id));
   g_signal_connect(page, "user-message-received", G_CALLBACK(&UserMessageReceived), nullptr);
   if (self->handler_) self->handler_->OnBrowserCreated(browser.get());
@@ -71,6 +85,7 @@ void RenderProcess::PageFinalized(gpointer page_id, GObject*) {
   if (!browser) return;
   self->browsers_.erase(id);
   self->focus_.PageGone(id);
+  self->media_.PageGone(id);
   self->scripts_.PageGone(id);
   browser->Close(self->handler_.get());
   if (self->handler_) self->handler_->OnBrowserDestroyed(browser.get());

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "cef_app.h"
 #include "cef_render_process_handler.h"
 #include "file_input_notices.h"
 #include "download_link_notices.h"
 #include "focus_watcher.h"
+#include "host_media_reader.h"
 #include "host_scripts.h"
 #include "render_browser.h"
 #include "window_notices.h"
@@ -24,6 +27,9 @@ class RenderProcess {
   // The extension WPE handed the module; null outside a web process.
   static void SetExtension(WebKitWebExtension* extension);
   static WebKitWebExtension* Extension();
+  // The schemes the host serves, as the browser knew them when it started this process: media
+  // elements play their addresses.
+  static void SetHostSchemes(std::vector<std::string> schemes);
 
   // Makes `app` this process's application: reports start-up to its handler and from then on
   // every page, context, focus change and message. Once per process.
@@ -56,6 +62,7 @@ class RenderProcess {
   WindowNotices windows_;
   FileInputNotices file_inputs_;
   DownloadLinkNotices download_links_;
+  HostMediaReader media_;
 };
 
 }  // namespace renderer

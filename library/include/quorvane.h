@@ -488,16 +488,20 @@ QUORV_EXPORT void QUORV_ViewSetAudioCallback(int32_t view, QUORV_AudioCallback c
 /* ---- Host-served resources -------------------------------------------------------------------
  *
  * The host serves every address of a scheme it names (app://ui/index.html) from its own data:
- * pages, frames, scripts, style sheets, images, fonts, fetch and XHR. The scheme's pages are
+ * pages, frames, scripts, style sheets, images, fonts, media, fetch and XHR. The scheme's pages are
  * secure contexts and may fetch their own scheme. Only they may: a page of another scheme (a web
  * page, a file) can neither embed nor read anything of it, and its requests never reach the host.
  * Schemes are case-insensitive: the URL the callback gets has it lowercased.
  *
- * Media: the engine here (WPE WebKit 2.38) hands an <audio> or <video> address to GStreamer,
- * which reads only http, https and blob addresses through the engine: a src on the host's scheme
- * fails with MediaError code 4 (MEDIA_ERR_SRC_NOT_SUPPORTED), without a request to the host. A
- * page plays such a sound by fetching it and playing a blob URL of it:
- * `audio.src = URL.createObjectURL(await (await fetch("app://ui/tone.ogg")).blob())`.
+ * Media: an <audio> or <video> whose src is on the scheme plays, and its currentSrc stays that
+ * address. The engine's media player (GStreamer) asks for the whole body in one request, through
+ * the page: the callback gets it for the view whose document holds the element (one outside the
+ * document, or in a sub-frame, may name another view of the same renderer on the scheme). It
+ * waits for all of it before it plays, and seeks within it in memory: one answer with the whole
+ * file is all it needs. A body over 256 MiB fails the element (a media error), as does a status
+ * other than 200. A renderer plays the media of the schemes named before it started: for a
+ * scheme named while the engine runs, from the next start. Fetching the bytes and playing a blob
+ * URL of them works as well.
  *
  * The callback runs inside QUORV_Update, once per request, with an id unique in the process, the
  * view whose page asked, and the URL. Answer with QUORV_ResourceRespond then or in a later update.

@@ -137,26 +137,123 @@ TEST_F(Resources, APageServedWhollyByTheHostRendersAndWorks) {
   EXPECT_TRUE(Events(QUORV_EVENT_LOAD_FAILED).empty());
 }
 
-// WPE 2.38 hands a media element's address to GStreamer, which reads only http, https and blob
-// addresses through WebKit: a host-scheme src fails as unsupported (error 4). The same sound
-// fetched from the scheme and played from a blob URL plays.
-TEST_F(Resources, SoundFromTheSchemePlaysThroughABlob) {
+// A media element whose src is on the scheme plays it, its currentSrc still the scheme's address;
+// so does the same sound fetched from the scheme and played from a blob URL.
+TEST_F(Resources, SoundFromTheSchemePlaysDirectlyAndThroughABlob) {
   host_.assets["app://ui/sound.html"] = {
       "text/html",
       "<audio id=direct src=\"tone.ogg\"></audio><audio id=blob></audio><script>"
+      "const state = {direct: 'waiting', blob: 'waiting'};"
+      "const show = (name, text) => { state[name] = text;"
+      "  document.title = 'sounds: ' + state.direct + ', ' + state.blob; };"
       "const direct = document.getElementById('direct');"
-      "direct.onerror = () => { document.title = 'direct error ' + direct.error.code; };"
+      "direct.onerror = () => show('direct', 'direct error ' + direct.error.code);"
+      "direct.ontimeupdate = () => {"
+      "  if (direct.currentTime > 0.2) show('direct', 'direct playing ' + direct.currentSrc); };"
+      "direct.play().catch(e => show('direct', 'direct error ' + e.name));"
       "const a = document.getElementById('blob');"
-      "a.onerror = () => { document.title = 'blob error ' + a.error.code; };"
-      "a.ontimeupdate = () => { if (a.currentTime > 0.2) document.title = 'blob playing'; };"
+      "a.onerror = () => show('blob', 'blob error ' + a.error.code);"
+      "a.ontimeupdate = () => { if (a.currentTime > 0.2) show('blob', 'blob playing'); };"
       "fetch('tone.ogg').then(r => r.blob()).then(b => { a.src = URL.createObjectURL(b);"
-      "  return a.play(); }).catch(e => { document.title = 'blob error ' + e.name; });"
+      "  return a.play(); }).catch(e => show('blob', 'blob error ' + e.name));"
       "</script>"};
   host_.assets["app://ui/tone.ogg"] = {
       "audio/ogg", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/tone-440-vorbis.ogg")};
   ASSERT_GT(Start("app://ui/sound.html", 64, 64), 0);
-  EXPECT_EQ(WaitForTitle("direct"), "direct error 4");
-  EXPECT_EQ(WaitForTitle("blob"), "blob playing");
+  const std::string expected = "sounds: direct playing app://ui/tone.ogg, blob playing";
+  std::string title;
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::vector<std::string> titles = Texts(QUORV_EVENT_TITLE_CHANGED);
+    if (!titles.empty()) title = titles.back();
+    return title == expected;
+  })) << title;
+  const AssetHost::Request* request = host_.Find("app://ui/tone.ogg");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->view, QUORV_MainView());
+}
+
+// Served whole, a scheme's sound still seeks: set to its middle, it plays on from there.
+TEST_F(Resources, SoundFromTheSchemeSeeks) {
+  host_.assets["app://ui/seek.html"] = {
+      "text/html",
+      "<audio id=a src=\"tone.ogg\"></audio><script>"
+      "const a = document.getElementById('a');"
+      "let from = -1;"
+      "a.onerror = () => { document.title = 'error ' + a.error.code; };"
+      "a.onloadedmetadata = () => { from = a.duration / 2; a.currentTime = from; };"
+      "a.onseeked = () => { a.play().catch(e => { document.title = 'error ' + e.name; }); };"
+      "a.ontimeupdate = () => {"
+      "  if (from > 0 && a.currentTime > from + 0.1) document.title = 'playing after seek'; };"
+      "</script>"};
+  host_.assets["app://ui/tone.ogg"] = {
+      "audio/ogg", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/tone-440-vorbis.ogg")};
+  ASSERT_GT(Start("app://ui/seek.html", 64, 64), 0);
+  EXPECT_EQ(WaitForTitle("playing after seek"), "playing after seek");
+}
+
+// A video from the scheme plays and shows its bars in the frames.
+TEST_F(Resources, VideoFromTheSchemeShows) {
+  host_.assets["app://ui/video.html"] = {
+      "text/html",
+      "<body style='margin:0;background:rgb(0,0,0)'><video id=v autoplay muted loop "
+      "style='width:128px;height:96px' src='bars.webm'></video><script>"
+      "const v = document.getElementById('v');"
+      "v.onerror = () => { document.title = 'error ' + v.error.code; };"
+      "v.ontimeupdate = () => { if (v.currentTime > 0.2) document.title = 'playing ' +"
+      "  v.videoWidth + 'x' + v.videoHeight + ' ' + v.currentSrc; };"
+      "</script>"};
+  host_.assets["app://ui/bars.webm"] = {
+      "video/webm", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/bars-vp8.webm")};
+  ASSERT_GT(Start("app://ui/video.html", 128, 96), 0);
+  const std::string title = WaitForTitle("playing");
+  EXPECT_NE(title.find(" app://ui/bars.webm"), std::string::npos) << title;
+  // The bars' yellow and cyan, which the black page does not have.
+  EXPECT_TRUE(PumpUntil([&] {
+    bool yellow = false;
+    bool cyan = false;
+    for (int x = 0; x < 128; ++x) {
+      const Rgba pixel = PixelAt(x, 20);
+      yellow = yellow || (pixel.r > 150 && pixel.g > 150 && pixel.b < 80);
+      cyan = cyan || (pixel.r < 80 && pixel.g > 150 && pixel.b > 150);
+    }
+    return yellow && cyan;
+  }));
+}
+
+// A media request reaches the host for the view whose page plays it, though the views share a
+// renderer; a media address the host fails fails the element.
+TEST_F(Resources, MediaRequestsComeFromThePlayingView) {
+  host_.assets["app://ui/quiet.html"] = {"text/html", "<p>quiet</p>"};
+  host_.assets["app://ui/loud.html"] = {
+      "text/html",
+      "<audio id=a src=\"tone.ogg\"></audio><audio id=missing src=\"missing.ogg\"></audio>"
+      "<script>"
+      "let played = false, failed = '';"
+      "const show = () => { document.title = (played ? 'played' : '') + ' ' + failed; };"
+      "const a = document.getElementById('a');"
+      "a.ontimeupdate = () => { if (a.currentTime > 0.2) { played = true; show(); } };"
+      "a.play();"
+      "const missing = document.getElementById('missing');"
+      "missing.onerror = () => { failed = 'failed'; show(); };"
+      "</script>"};
+  host_.assets["app://ui/tone.ogg"] = {
+      "audio/ogg", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/tone-440-vorbis.ogg")};
+  ASSERT_GT(Start("app://ui/quiet.html", 64, 64), 0);
+  ASSERT_TRUE(WaitForLoadOf("app://ui/quiet.html"));
+  const int32_t loud = QUORV_CreateView("app://ui/loud.html", 64, 64);
+  ASSERT_GT(loud, 0);
+  std::string title;
+  QUORV_ViewSetEventCallback(
+      loud,
+      [](int32_t event, int64_t, const char* text, void* user) {
+        if (event == QUORV_EVENT_TITLE_CHANGED) *static_cast<std::string*>(user) = text;
+      },
+      &title);
+  EXPECT_TRUE(PumpUntil([&] { return title == "played failed"; })) << title;
+  ASSERT_TRUE(host_.Find("app://ui/tone.ogg"));
+  ASSERT_TRUE(host_.Find("app://ui/missing.ogg"));
+  EXPECT_EQ(host_.Find("app://ui/tone.ogg")->view, loud);
+  EXPECT_EQ(host_.Find("app://ui/missing.ogg")->view, loud);
 }
 
 // A status other than 200 fails the main frame's load with its number, and rejects a fetch.
@@ -233,6 +330,65 @@ TEST_F(Resources, ARequestNeverAnsweredEndsQuietlyWhenTheViewNavigates) {
   }
   EXPECT_TRUE(Events(QUORV_EVENT_LOAD_FAILED).empty());
   EXPECT_EQ(Texts(QUORV_EVENT_TITLE_CHANGED).back(), "next");
+}
+
+// A media element whose body never comes goes with its page: its player stops without waiting
+// for the body, the next page's sound plays, and the late answer does nothing.
+TEST_F(Resources, AMediaBodyThatNeverComesGoesWithItsPage) {
+  host_.assets["app://ui/waits.html"] = {"text/html",
+                                         "<title>waiting</title><audio autoplay src=slow.ogg>"};
+  host_.assets["app://ui/slow.ogg"] = {
+      "audio/ogg", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/tone-440-vorbis.ogg")};
+  host_.assets["app://ui/next.html"] = {
+      "text/html",
+      "<audio id=a src=\"tone.ogg\"></audio><script>"
+      "const a = document.getElementById('a');"
+      "a.onerror = () => { document.title = 'next error ' + a.error.code; };"
+      "a.ontimeupdate = () => { if (a.currentTime > 0.2) document.title = 'next playing'; };"
+      "a.play();"
+      "</script>"};
+  host_.assets["app://ui/tone.ogg"] = host_.assets["app://ui/slow.ogg"];
+  host_.held = {"app://ui/slow.ogg"};
+  ASSERT_GT(Start("app://ui/waits.html", 64, 64), 0);
+  ASSERT_TRUE(PumpUntil([&] { return host_.Find("app://ui/slow.ogg"); }));
+  const AssetHost::Request request = *host_.Find("app://ui/slow.ogg");
+  QUORV_LoadURL("app://ui/next.html");
+  ASSERT_EQ(WaitForTitle("next"), "next playing");
+  host_.Answer(request.id, request.url);
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Events(QUORV_EVENT_LOAD_FAILED).empty());
+  EXPECT_EQ(Texts(QUORV_EVENT_TITLE_CHANGED).back(), "next playing");
+}
+
+// A player dropped while it waits for its body stops at once: the page's next sound plays while
+// the first body is still not answered.
+TEST_F(Resources, AMediaElementLeftWaitingForItsBodyLetsGo) {
+  host_.assets["app://ui/drop.html"] = {
+      "text/html",
+      "<audio id=slow autoplay src=slow.ogg></audio><audio id=a></audio><script>"
+      "const slow = document.getElementById('slow');"
+      "const a = document.getElementById('a');"
+      "a.onerror = () => { document.title = 'next error ' + a.error.code; };"
+      "a.ontimeupdate = () => { if (a.currentTime > 0.2) document.title = 'next playing'; };"
+      "fetch('go.json').then(() => {"
+      "  slow.removeAttribute('src'); slow.load();"
+      "  a.src = 'tone.ogg'; return a.play(); });"
+      "</script>"};
+  host_.assets["app://ui/go.json"] = {"application/json", "{}"};
+  host_.assets["app://ui/slow.ogg"] = {
+      "audio/ogg", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/tone-440-vorbis.ogg")};
+  host_.assets["app://ui/tone.ogg"] = host_.assets["app://ui/slow.ogg"];
+  host_.held = {"app://ui/slow.ogg", "app://ui/go.json"};
+  ASSERT_GT(Start("app://ui/drop.html", 64, 64), 0);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return host_.Find("app://ui/slow.ogg") && host_.Find("app://ui/go.json"); }));
+  const AssetHost::Request go = *host_.Find("app://ui/go.json");
+  host_.Answer(go.id, go.url);
+  ASSERT_EQ(WaitForTitle("next"), "next playing");
+  const AssetHost::Request slow = *host_.Find("app://ui/slow.ogg");
+  host_.Answer(slow.id, slow.url);
+  PumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(Texts(QUORV_EVENT_TITLE_CHANGED).back(), "next playing");
 }
 
 TEST_F(Resources, ARemovedCallbackLeavesTheSchemeAnswering404) {

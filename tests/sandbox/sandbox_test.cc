@@ -215,6 +215,47 @@ TEST_F(Sandbox, DownloadsAreSavedInTheDownloadDirectory) {
   EXPECT_EQ(namespaces, 2u) << "the page ran in the sandbox";
 }
 
+// A sound on the host's scheme plays in the sandbox: the renderer's own media source reads it
+// through the page, and the host serves it.
+TEST_F(Sandbox, ASoundOnTheHostsSchemePlays) {
+  struct Served {
+    static void Serve(int64_t request, int32_t, const char* url, void*) {
+      const std::string address = url;
+      if (address == "app://ui/sound.html") {
+        const std::string page =
+            "<audio id=a src=tone.ogg></audio><script>"
+            "const a = document.getElementById('a');"
+            "a.onerror = () => { document.title = 'error ' + a.error.code; };"
+            "a.ontimeupdate = () => { if (a.currentTime > 0.2) document.title = 'playing'; };"
+            "a.play();</script>";
+        QUORV_ResourceRespond(request, 200, "text/html", page.data(), int64_t(page.size()));
+      } else if (address == "app://ui/tone.ogg") {
+        std::ifstream file(QUORVANE_TEST_MEDIA "/tone-440-vorbis.ogg", std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(file), {});
+        QUORV_ResourceRespond(request, 200, "audio/ogg", bytes.data(), int64_t(bytes.size()));
+      } else {
+        QUORV_ResourceRespond(request, 404, nullptr, nullptr, 0);
+      }
+    }
+  };
+  struct Unserved {
+    ~Unserved() { QUORV_SetResourceCallback("app", nullptr, nullptr); }
+  } unserved;
+  QUORV_SetResourceCallback("app", &Served::Serve, nullptr);
+  QUORV_SetAudioCallback(&Sandbox::RecordAudio, this);
+  ASSERT_EQ(Start("app://ui/sound.html", 64, 64), 1);
+  const bool played = PumpUntil([&] {
+    return HasEvent(QUORV_EVENT_TITLE_CHANGED, "playing") ||
+           HasEvent(QUORV_EVENT_TITLE_CHANGED, "error 2") ||
+           HasEvent(QUORV_EVENT_TITLE_CHANGED, "error 4");
+  });
+  EXPECT_TRUE(played && HasEvent(QUORV_EVENT_TITLE_CHANGED, "playing"));
+  EXPECT_TRUE(PumpUntil([&] { return audio_frames_ >= 4800; })) << "the sound is heard";
+  const int pid = WebProcess();
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(NamespacePids(pid).size(), 2u) << "from the sandbox";
+}
+
 // ---- Where the sandbox cannot run --------------------------------------------------------------
 
 enum class Bubblewrap { kReal, kMissing, kFailing, kHanging };

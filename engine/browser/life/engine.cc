@@ -201,11 +201,16 @@ void Engine::ResourceArrived(WebKitURISchemeRequest* request, gpointer) {
 void Engine::InitializeWebExtensions(WebKitWebContext* context, gpointer) {
   const std::string& directory = FindHelperModule().directory;
   webkit_web_context_set_web_extensions_directory(context, directory.c_str());
-  // The module's command line, as a child process of the engine would receive it.
+  // The module's command line, as a child process of the engine would receive it, and the schemes
+  // the host serves, whose media the process must read itself.
   const std::string program = directory + "/" QUORVANE_HELPER_MODULE;
   const char* const argv[] = {program.c_str(), "--type=renderer"};
+  std::vector<const char*> schemes;
+  const std::vector<std::string> names = HostSchemeNames();
+  for (const std::string& name : names) schemes.push_back(name.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, g_variant_new_strv(argv, G_N_ELEMENTS(argv)));
+      context, g_variant_new("(@as@as)", g_variant_new_strv(argv, G_N_ELEMENTS(argv)),
+                             g_variant_new_strv(schemes.data(), gssize(schemes.size()))));
 }
 
 Engine::~Engine() {

@@ -66,6 +66,12 @@ const std::function<void(const ResourceRequest&)>* SchemeHandler(const std::stri
   return found == Schemes().end() || !found->second ? nullptr : &found->second;
 }
 
+std::vector<std::string> HostSchemeNames() {
+  std::vector<std::string> names;
+  for (const auto& [scheme, handler] : Schemes()) names.push_back(scheme);
+  return names;
+}
+
 void RegisterHostSchemes(WebKitWebContext* context, WebKitURISchemeRequestCallback arrived) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const auto& [scheme, handler] : Schemes()) {

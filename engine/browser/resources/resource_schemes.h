@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine_resources.h"
 
@@ -20,6 +21,9 @@ void SetSchemeHandler(const std::string& scheme,
                       std::function<void(const ResourceRequest&)> handler);
 // The handler of `scheme`, or null.
 const std::function<void(const ResourceRequest&)>* SchemeHandler(const std::string& scheme);
+
+// Every scheme named so far, in order.
+std::vector<std::string> HostSchemeNames();
 
 // Registers on `context` every scheme named so far that it does not have yet. Requests go to
 // `arrived`.
