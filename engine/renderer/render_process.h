@@ -9,6 +9,7 @@
 
 #include "cef_app.h"
 #include "cef_render_process_handler.h"
+#include "context_menu_watcher.h"
 #include "focus_watcher.h"
 #include "host_scripts.h"
 #include "render_browser.h"
@@ -52,6 +53,7 @@ class RenderProcess {
   FocusWatcher focus_;
   HostScripts scripts_;
   WindowNotices windows_;
+  ContextMenuWatcher menus_;
 };
 
 }  // namespace renderer

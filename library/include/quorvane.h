@@ -176,7 +176,7 @@ enum {
   QUORV_EVENT_DOWNLOAD,           /* value: download id; text: URL */
   QUORV_EVENT_DOWNLOAD_FINISHED,  /* value: download id; text: the saved path */
   QUORV_EVENT_DOWNLOAD_FAILED,    /* value: download id; text: the reason */
-  QUORV_EVENT_CONTEXT_MENU        /* text: JSON of where and over what */
+  QUORV_EVENT_CONTEXT_MENU        /* text: JSON of where and over what (see Context menus) */
 };
 /* Permissions: every permission a page or one of its frames asks for is denied at once (the
  * page's own error path runs, as getCurrentPosition's error callback with PERMISSION_DENIED) and
@@ -500,6 +500,26 @@ QUORV_EXPORT void QUORV_ViewStopLoad(int32_t view);
  * devicePixelRatio is the view's scale (QUORV_ViewSetScale), not the zoom. Clamped to 0.25..5;
  * NaN is ignored. The zoom stays while the view navigates. */
 QUORV_EXPORT void QUORV_ViewSetZoom(int32_t view, double zoom);
+
+/* ---- Context menus and edit commands ----------------------------------------------------------
+ *
+ * The engine draws no context menu: a right press over a page raises QUORV_EVENT_CONTEXT_MENU,
+ * and the host may draw its own. It comes after the page's own contextmenu listeners, only when
+ * none of them prevented the event (preventDefault, returnValue = false, an oncontextmenu
+ * handler returning false), and only for a press given with QUORV_(View)MouseButton: neither a
+ * contextmenu that page script dispatches nor the keyboard's menu key raises it. A listener
+ * that stops the event immediately (stopImmediatePropagation), or stops it on the window as it
+ * is captured, has handled it: no event then. Its text is JSON (ASCII: other characters are \u
+ * escapes):
+ *   {"x":120,"y":48,"link":"https://example.org/a","image":null,"selection":"some text",
+ *    "editable":false}
+ * x, y: the press, in view pixels, wherever the page handled it (a frame of the page too).
+ * link: the absolute address of the link under the point, or null. image: the address an image
+ * under the point shows (its currentSrc), or null. An address longer than 64 KiB (a large data:
+ * URL) is null. selection: the selected text (in the focused text field, else in the frame's
+ * document), cut to 64 KiB of UTF-8, or null when nothing is selected. editable: whether the
+ * element under the point takes text (a text field neither read-only nor disabled, or
+ * content-editable). */
 
 #ifdef __cplusplus
 }

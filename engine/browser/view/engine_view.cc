@@ -16,7 +16,8 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
                                             related)),
       calls_(handlers) {
   popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
-  page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
+  menus_ = std::make_unique<ContextMenus>(calls_);
+  page_input_ = std::make_unique<PageInput>(view_->input(), *popup_, *menus_);
   queries_ = std::make_unique<QueryRouter>(
       [this](const char* name, const std::vector<MessageValue>& values) {
         if (!muted_) SendValues(name, values);
@@ -51,6 +52,7 @@ EngineView::~EngineView() {
   queries_.reset();
   sends_.reset();
   page_input_.reset();
+  menus_.reset();
   popup_.reset();
   view_.reset();
 }
@@ -144,6 +146,7 @@ void EngineView::OnRendererGone(WebKitWebProcessTerminationReason reason) {
 
 void EngineView::PageGone() {
   EndResourceRequestsOf(id_);
+  menus_->Forget();
   messages_->DropWaiting();
   queries_->CancelAll();
 }
@@ -171,6 +174,7 @@ void EngineView::Send(const char* name, GVariant* parameters, GUnixFDList* files
 void EngineView::OnUserMessage(WebKitUserMessage* user_message, MessageFiles files) {
   // The engine's own notices come in order with WebKit's requests, and go no further.
   if (windows_ && windows_->OnRendererMessage(user_message)) return;
+  if (menus_ && menus_->OnRendererMessage(user_message)) return;
   messages_->Receive(webkit_user_message_get_name(user_message),
                      webkit_user_message_get_parameters(user_message), std::move(files));
 }

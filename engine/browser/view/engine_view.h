@@ -9,6 +9,7 @@
 
 #include "allowed_origins.h"
 #include "cef_process_message.h"
+#include "context_menus.h"
 #include "engine_audio.h"
 #include "engine_frames.h"
 #include "engine_views.h"
@@ -141,6 +142,7 @@ class EngineView : public OffscreenView::Delegate {
   std::unique_ptr<HistoryEvents> history_;
   AllowedOrigins allowed_;  // where the main frame may go, for this view's life
   std::unique_ptr<SelectPopup> popup_;
+  std::unique_ptr<ContextMenus> menus_;
   std::unique_ptr<PageInput> page_input_;
 };
 
