@@ -521,6 +521,17 @@ QUORV_EXPORT void QUORV_ViewSetZoom(int32_t view, double zoom);
  * element under the point takes text (a text field neither read-only nor disabled, or
  * content-editable). */
 
+/* Runs an edit in the focused frame of `view`'s page, on its selection or at its caret, as a
+ * menu item would: "copy", "cut", "paste" or "select-all". Any other command, NULL, and a view
+ * that is unknown or gone are ignored. The clipboard is the engine's own, in this process:
+ * "paste" gives back what "copy" or "cut" took (in any view), but nothing reaches the system's
+ * clipboard or comes from it (a host that wants it there reads the selection from
+ * QUORV_EVENT_CONTEXT_MENU). "paste" inserts plain text as typing does: the page sees input
+ * events of type "insertText" and no paste event (the engine's own paste garbles every character
+ * beyond ASCII here; Control+V through QUORV_KeyEvent still uses it). An edit may overtake keys
+ * and text sent just before it that the page has not handled yet. */
+QUORV_EXPORT void QUORV_ViewEditCommand(int32_t view, const char* command);
+
 #ifdef __cplusplus
 }
 #endif

@@ -265,4 +265,75 @@ TEST_F(ContextMenu, APageCannotFakeIt) {
   EXPECT_TRUE(Events(QUORV_EVENT_CONTEXT_MENU).empty());
 }
 
+// Two fields, `first` and `second`; the page logs each one's focus and every change of its value.
+std::string FieldsPage() {
+  return HtmlPage(
+      "<!doctype html><meta charset='utf-8'><body style='margin:0'>"
+      "<input id=first style='position:absolute;left:10px;top:10px;width:150px;height:30px'>"
+      "<input id=second style='position:absolute;left:200px;top:10px;width:150px;height:30px'>"
+      "<script>for (const field of [first, second]) {"
+      "  field.addEventListener('focus', () => console.log('focus ' + field.id));"
+      "  field.addEventListener('input', () => console.log(field.id + '=' + field.value));"
+      "}</script>");
+}
+
+class EditCommand : public EventHost {
+ protected:
+  ::testing::AssertionResult WaitForLog(const std::string& line) {
+    if (PumpUntil([&] {
+          for (const std::string& text : Texts(QUORV_EVENT_CONSOLE)) {
+            if (text == line) return true;
+          }
+          return false;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the page never logged \"" << line << "\"";
+  }
+
+  void Click(int x, int y) {
+    QUORV_MouseButton(x, y, QUORV_BUTTON_LEFT, 1, 0);
+    QUORV_MouseButton(x, y, QUORV_BUTTON_LEFT, 0, 0);
+  }
+};
+
+TEST_F(EditCommand, CopyCutAndPasteBetweenFields) {
+  const std::string page = FieldsPage();
+  ASSERT_EQ(Start(page.c_str(), kWidth, kHeight), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !Events(QUORV_EVENT_LOAD_FINISHED).empty(); }));
+  const int32_t view = QUORV_MainView();
+  const std::string typed = "h\xC3\xA9llo w\xC3\xB6rld \xE6\xBC\xA2";
+  Click(50, 25);
+  ASSERT_TRUE(WaitForLog("focus first"));
+  QUORV_TextInput(typed.c_str());
+  ASSERT_TRUE(WaitForLog("first=" + typed));
+
+  QUORV_ViewEditCommand(view, "select-all");
+  QUORV_ViewEditCommand(view, "copy");
+  Click(250, 25);
+  ASSERT_TRUE(WaitForLog("focus second"));
+  QUORV_ViewEditCommand(view, "paste");
+  ASSERT_TRUE(WaitForLog("second=" + typed));
+
+  // Ignored: none of these pastes again into the focused field.
+  for (const char* command : {"Paste", "paste ", "PASTE", "bold", "undo", ""}) {
+    QUORV_ViewEditCommand(view, command);
+  }
+  QUORV_ViewEditCommand(view, nullptr);
+  QUORV_ViewEditCommand(view + 1000, "paste");
+  QUORV_ViewEditCommand(0, "paste");
+
+  Click(50, 25);
+  ASSERT_TRUE(WaitForLog("focus first"));
+  QUORV_ViewEditCommand(view, "select-all");
+  QUORV_ViewEditCommand(view, "cut");
+  ASSERT_TRUE(WaitForLog("first="));
+  // The cut text is on the clipboard: pasted back, it is the field's whole value again.
+  QUORV_ViewEditCommand(view, "paste");
+  ASSERT_TRUE(PumpUntil([&] { return Texts(QUORV_EVENT_CONSOLE).back() == "first=" + typed; }));
+  for (const std::string& text : Texts(QUORV_EVENT_CONSOLE)) {
+    EXPECT_NE(text, "second=" + typed + typed) << "an ignored command pasted";
+  }
+}
+
 }  // namespace

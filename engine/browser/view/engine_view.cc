@@ -117,6 +117,14 @@ void EngineView::StopLoad() {
 
 void EngineView::SetZoom(double zoom) { webkit_web_view_set_zoom_level(web_view(), zoom); }
 
+void EngineView::RunEditingCommand(const char* command) {
+  webkit_web_view_execute_editing_command(web_view(), command);
+}
+
+void EngineView::InsertText(const std::string& text) {
+  webkit_web_view_execute_editing_command_with_argument(web_view(), "InsertText", text.c_str());
+}
+
 void EngineView::Resize(int width, int height) {
   popup_->Dismiss();
   view_->Resize(width, height);
