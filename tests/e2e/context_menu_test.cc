@@ -265,6 +265,42 @@ TEST_F(ContextMenu, APageCannotFakeIt) {
   EXPECT_TRUE(Events(QUORV_EVENT_CONTEXT_MENU).empty());
 }
 
+// The events a created view's own callback hears.
+struct ViewEvents {
+  std::vector<EventRecord> events;
+  static void Record(int32_t type, int64_t value, const char* text, void* user) {
+    static_cast<ViewEvents*>(user)->events.push_back({type, value, text});
+  }
+  std::vector<std::string> Texts(int32_t type) const {
+    std::vector<std::string> texts;
+    for (const EventRecord& event : events) {
+      if (event.type == type) texts.push_back(event.text);
+    }
+    return texts;
+  }
+};
+
+// A right-click in a view beside the main one goes to that view's callback only, with its point.
+TEST_F(ContextMenu, AViewHearsItsOwnRightClicks) {
+  StartPage();
+  ViewEvents heard;
+  const int32_t view = QUORV_CreateView(page_.c_str(), kWidth, kHeight);
+  ASSERT_GT(view, 0);
+  QUORV_ViewSetEventCallback(view, &ViewEvents::Record, &heard);
+  ASSERT_TRUE(PumpUntil([&] { return !heard.Texts(QUORV_EVENT_LOAD_FINISHED).empty(); }));
+  QUORV_ViewMouseButton(view, 50, 20, QUORV_BUTTON_RIGHT, 1, 0);
+  QUORV_ViewMouseButton(view, 50, 20, QUORV_BUTTON_RIGHT, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !heard.Texts(QUORV_EVENT_CONTEXT_MENU).empty(); }));
+  const Menu menu = ParseMenu(heard.Texts(QUORV_EVENT_CONTEXT_MENU)[0]);
+  EXPECT_TRUE(menu.parsed);
+  EXPECT_EQ(menu.x, 50);
+  EXPECT_EQ(menu.y, 20);
+  EXPECT_EQ(menu.link, std::string("https://example.org/dir/next.html?q=%22a%22"));
+  EXPECT_TRUE(ClickAndWait());
+  EXPECT_TRUE(Events(QUORV_EVENT_CONTEXT_MENU).empty());
+  QUORV_DestroyView(view);
+}
+
 // Two fields, `first` and `second`; the page logs each one's focus and every change of its value.
 std::string FieldsPage() {
   return HtmlPage(
