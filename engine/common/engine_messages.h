@@ -37,4 +37,12 @@ constexpr char kFileInputClicked[] = "Quorvane.FileInputClicked";
 constexpr char kFileInputClickEnded[] = "Quorvane.FileInputClickEnded";
 constexpr unsigned kMaxNotedAcceptBytes = 64 * 1024;
 
+// Renderer to browser, "(ddmsmsmsb)": a trusted contextmenu event that the page did not prevent
+// (engine/renderer/context_menu_watcher.h), with the event's screen point, the link, the image,
+// the selected text and whether the element under the point takes text. An address longer than
+// kMaxMenuAddressBytes is sent as none; the selection is cut to kMaxMenuSelectionBytes.
+constexpr char kContextMenu[] = "Quorvane.ContextMenu";
+constexpr unsigned kMaxMenuAddressBytes = 64 * 1024;
+constexpr unsigned kMaxMenuSelectionBytes = 64 * 1024;
+
 }  // namespace engine

@@ -42,4 +42,10 @@ void SetComposition(ViewId view, const std::string& text, int cursor);
 // starts focused, a created view not.
 void SetViewFocused(ViewId view, bool focused);
 
+// Editing in the focused frame of the view's page, on its selection or at its caret, as a menu
+// would do it. The clipboard is the engine's own, shared by the views of the process; it never
+// reaches the system's.
+enum class EditCommand { kCopy, kCut, kPaste, kSelectAll };
+void RunEditCommand(ViewId view, EditCommand command);
+
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "cef_render_process_handler.h"
 #include "file_input_notices.h"
 #include "download_link_notices.h"
+#include "context_menu_watcher.h"
 #include "focus_watcher.h"
 #include "host_media_reader.h"
 #include "host_scripts.h"
@@ -63,6 +64,7 @@ class RenderProcess {
   FileInputNotices file_inputs_;
   DownloadLinkNotices download_links_;
   HostMediaReader media_;
+  ContextMenuWatcher menus_;
 };
 
 }  // namespace renderer

@@ -179,7 +179,7 @@ enum {
   QUORV_EVENT_DOWNLOAD,           /* value: download id; text: URL */
   QUORV_EVENT_DOWNLOAD_FINISHED,  /* value: download id; text: the saved path */
   QUORV_EVENT_DOWNLOAD_FAILED,    /* value: download id; text: the reason */
-  QUORV_EVENT_CONTEXT_MENU        /* text: JSON of where and over what */
+  QUORV_EVENT_CONTEXT_MENU        /* text: JSON of where and over what (see Context menus) */
 };
 /* Permissions: every permission a page or one of its frames asks for is denied at once (the
  * page's own error path runs, as getCurrentPosition's error callback with PERMISSION_DENIED) and
@@ -594,6 +594,37 @@ QUORV_EXPORT void QUORV_ViewImeSetComposition(int32_t view, const char* text, in
  * composition shows of the caret within it. It comes whenever the caret moves while a text field
  * has the focus (typing, clicks, the composition changing, the page moving the selection), never
  * the same rectangle twice in a row, and not while text is selected (there is no caret then). */
+
+/* ---- Context menus and edit commands ----------------------------------------------------------
+ *
+ * The engine draws no context menu: a right press over a page raises QUORV_EVENT_CONTEXT_MENU,
+ * and the host may draw its own. It comes after the page's own contextmenu listeners, only when
+ * none of them prevented the event (preventDefault, returnValue = false, an oncontextmenu
+ * handler returning false), and only for a press given with QUORV_(View)MouseButton: neither a
+ * contextmenu that page script dispatches nor the keyboard's menu key raises it. A listener
+ * that stops the event immediately (stopImmediatePropagation), or stops it on the window as it
+ * is captured, has handled it: no event then. Its text is JSON (ASCII: other characters are \u
+ * escapes):
+ *   {"x":120,"y":48,"link":"https://example.org/a","image":null,"selection":"some text",
+ *    "editable":false}
+ * x, y: the press, in view pixels, wherever the page handled it (a frame of the page too).
+ * link: the absolute address of the link under the point, or null. image: the address an image
+ * under the point shows (its currentSrc), or null. An address longer than 64 KiB (a large data:
+ * URL) is null. selection: the selected text (in the focused text field, else in the frame's
+ * document), cut to 64 KiB of UTF-8, or null when nothing is selected. editable: whether the
+ * element under the point takes text (a text field neither read-only nor disabled, or
+ * content-editable). */
+
+/* Runs an edit in the focused frame of `view`'s page, on its selection or at its caret, as a
+ * menu item would: "copy", "cut", "paste" or "select-all". Any other command, NULL, and a view
+ * that is unknown or gone are ignored. The clipboard is the engine's own, in this process:
+ * "paste" gives back what "copy" or "cut" took (in any view), but nothing reaches the system's
+ * clipboard or comes from it (a host that wants it there reads the selection from
+ * QUORV_EVENT_CONTEXT_MENU). "paste" inserts plain text as typing does: the page sees input
+ * events of type "insertText" and no paste event (the engine's own paste garbles every character
+ * beyond ASCII here; Control+V through QUORV_KeyEvent still uses it). An edit may overtake keys
+ * and text sent just before it that the page has not handled yet. */
+QUORV_EXPORT void QUORV_ViewEditCommand(int32_t view, const char* command);
 
 #ifdef __cplusplus
 }

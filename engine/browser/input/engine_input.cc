@@ -1,5 +1,6 @@
 #include "engine_input.h"
 
+#include "clipboard_text.h"
 #include "engine.h"
 
 namespace engine {
@@ -48,6 +49,27 @@ void SetComposition(ViewId view, const std::string& text, int cursor) {
 
 void SetViewFocused(ViewId view, bool focused) {
   WithInput(view, [&](PageInput& input) { input.SetFocused(focused); });
+}
+
+// WebKit's own paste reads the clipboard's UTF-8 as Latin-1 here, so the text goes in as typed.
+void RunEditCommand(ViewId view, EditCommand command) {
+  WithRunningView(view, [&](EngineView& found) {
+    if (!found.input()) return;
+    switch (command) {
+      case EditCommand::kCopy:
+        found.RunEditingCommand(WEBKIT_EDITING_COMMAND_COPY);
+        break;
+      case EditCommand::kCut:
+        found.RunEditingCommand(WEBKIT_EDITING_COMMAND_CUT);
+        break;
+      case EditCommand::kSelectAll:
+        found.RunEditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL);
+        break;
+      case EditCommand::kPaste:
+        if (const std::string text = ClipboardText(); !text.empty()) found.InsertText(text);
+        break;
+    }
+  });
 }
 
 }  // namespace engine

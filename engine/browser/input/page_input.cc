@@ -21,7 +21,10 @@ void PageInput::MouseButton(int x, int y, engine::MouseButton button, bool press
     }
   }
   if (target == Target::kPopup) popup_.MouseButton(x, y, button, pressed, modifiers);
-  if (target == Target::kPage) page_.MouseButton(x, y, button, pressed, modifiers);
+  if (target == Target::kPage) {
+    if (pressed && button == engine::MouseButton::kRight) menus_.RightPressed(x, y);
+    page_.MouseButton(x, y, button, pressed, modifiers);
+  }
 }
 
 void PageInput::MouseWheel(int x, int y, double delta_x, double delta_y, std::uint32_t modifiers) {

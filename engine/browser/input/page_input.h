@@ -1,12 +1,14 @@
 // Routes the host's input to the page's view or, while one of its selects has a menu open, to the
 // popup. A release goes where its press went, so that neither side is left with a key or button
-// held down; a press outside the popup, or Escape, closes the menu and reaches nobody.
+// held down; a press outside the popup, or Escape, closes the menu and reaches nobody. The right
+// presses that reach the page are told to its context menus.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "context_menus.h"
 #include "engine_input.h"
 #include "select_popup.h"
 #include "view_input.h"
@@ -15,7 +17,8 @@ namespace engine {
 
 class PageInput {
  public:
-  PageInput(ViewInput& page, SelectPopup& popup) : page_(page), popup_(popup) {}
+  PageInput(ViewInput& page, SelectPopup& popup, ContextMenus& menus)
+      : page_(page), popup_(popup), menus_(menus) {}
 
   void MouseMove(int x, int y, std::uint32_t modifiers);
   void MouseButton(int x, int y, engine::MouseButton button, bool pressed, std::uint32_t modifiers);
@@ -34,6 +37,7 @@ class PageInput {
 
   ViewInput& page_;
   SelectPopup& popup_;
+  ContextMenus& menus_;
   Target buttons_[3] = {Target::kPage, Target::kPage, Target::kPage};
   std::map<std::string, Target> keys_;  // by code, else by key
 };

@@ -19,9 +19,6 @@ constexpr char kGuardScript[] = R"JS(
     if (node instanceof HTMLInputElement) return textTypes.has(node.type);
     return node instanceof HTMLElement && node.isContentEditable;
   }
-  document.addEventListener('contextmenu', event => {
-    if (event.isTrusted) event.preventDefault();
-  }, true);
   document.addEventListener('keypress', event => {
     if (event.isTrusted && [...event.key].length === 1 && takesText(event.composedPath()[0]))
       event.preventDefault();
@@ -71,6 +68,25 @@ constexpr char kPageScript[] = R"JS(
     };
     setTimeout(() => target.dispatchEvent(new MouseEvent('dblclick', init)));
   }, true);
+
+  // The engine prevents every contextmenu once the page's listeners had it (WebKit's menu, which
+  // WPE never shows, would take every later mouse event), from a listener of its own on each
+  // node of the event's path. A page that stops the event where none of those runs after it
+  // (immediately, or on the window as it is captured) has handled it: the event is prevented
+  // once that listener returns.
+  const preventDefault = Event.prototype.preventDefault;
+  for (const name of ['stopPropagation', 'stopImmediatePropagation']) {
+    const stop = Event.prototype[name];
+    Event.prototype[name] = {
+      [name]() {
+        if (this.type === 'contextmenu' &&
+            (name === 'stopImmediatePropagation' ||
+             (this.currentTarget === window && this.eventPhase === Event.CAPTURING_PHASE)))
+          queueMicrotask(() => preventDefault.call(this));
+        return stop.call(this);
+      }
+    }[name];
+  }
 
   const down = new Set();
   let lastRepeated = false;

@@ -23,16 +23,18 @@ constexpr unsigned kMaxTitleUnits = 1000;
 
 // A user content manager holding the scripts and the console handler: a new reference.
 //
-// In a script world of the engine's own, which page script cannot see or reach:
-// - a trusted `contextmenu` is default-prevented, since WPE shows no context menu and, unless
-//   prevented, drops every later mouse event;
-// - a trusted `keypress` of a printable key in a text field is default-prevented: text comes only
-//   from the host's text input, so a host that forwards both keys and text types once.
+// In a script world of the engine's own, which page script cannot see or reach, a trusted
+// `keypress` of a printable key in a text field is default-prevented: text comes only from the
+// host's text input, so a host that forwards both keys and text types once. (Every `contextmenu`
+// is prevented by the renderer's watcher, engine/renderer/context_menu_watcher.h.)
 //
 // In the page's own world, since it changes what page script reads:
 // - clicks are counted (a press of the same button within 500 ms and 4 pixels of the last one
 //   counts on), `detail` of mouse events gives the count, and a second click is followed by a
 //   `dblclick`; WPE counts no clicks itself;
+// - a `contextmenu` that a listener stops immediately, or on the window as it is captured, is
+//   prevented once that listener returns: none of the watcher's listeners runs after it (see
+//   context_menu_watcher.h);
 // - `repeat` of a keyboard event is true for a key pressed again before its release;
 // - console.log, info, debug, warn and error, and uncaught errors, are relayed to kConsoleHandler
 //   through the relay world as [level, text], level 0 log, 1 warning, 2 error, the text cut to

@@ -26,7 +26,8 @@ EngineView::EngineView(ViewId id, WebKitWebContext* context, int width, int heig
       calls_(handlers) {
   MakeInspectable(view_->web_view());
   popup_ = std::make_unique<SelectPopup>(*view_, frame_rate);
-  page_input_ = std::make_unique<PageInput>(view_->input(), *popup_);
+  menus_ = std::make_unique<ContextMenus>(calls_);
+  page_input_ = std::make_unique<PageInput>(view_->input(), *popup_, *menus_);
   queries_ = std::make_unique<QueryRouter>(
       [this](const char* name, const std::vector<MessageValue>& values) {
         if (!muted_) SendValues(name, values);
@@ -68,6 +69,7 @@ EngineView::~EngineView() {
   queries_.reset();
   sends_.reset();
   page_input_.reset();
+  menus_.reset();
   popup_.reset();
   view_.reset();
 }
@@ -133,6 +135,14 @@ void EngineView::StopLoad() {
 
 void EngineView::SetZoom(double zoom) { webkit_web_view_set_zoom_level(web_view(), zoom); }
 
+void EngineView::RunEditingCommand(const char* command) {
+  webkit_web_view_execute_editing_command(web_view(), command);
+}
+
+void EngineView::InsertText(const std::string& text) {
+  webkit_web_view_execute_editing_command_with_argument(web_view(), "InsertText", text.c_str());
+}
+
 void EngineView::Resize(int width, int height) {
   popup_->Dismiss();
   view_->Resize(width, height);
@@ -163,6 +173,7 @@ void EngineView::OnRendererGone(WebKitWebProcessTerminationReason reason) {
 
 void EngineView::PageGone() {
   EndResourceRequestsOf(id_);
+  menus_->Forget();
   messages_->DropWaiting();
   queries_->CancelAll();
 }
@@ -192,6 +203,7 @@ void EngineView::OnUserMessage(WebKitUserMessage* user_message, MessageFiles fil
   if (windows_ && windows_->OnRendererMessage(user_message)) return;
   if (files_ && files_->OnRendererMessage(user_message)) return;
   if (downloads_ && downloads_->OnRendererMessage(user_message)) return;
+  if (menus_ && menus_->OnRendererMessage(user_message)) return;
   messages_->Receive(webkit_user_message_get_name(user_message),
                      webkit_user_message_get_parameters(user_message), std::move(files));
 }

@@ -9,6 +9,7 @@
 
 #include "allowed_origins.h"
 #include "cef_process_message.h"
+#include "context_menus.h"
 #include "download_requests.h"
 #include "engine_audio.h"
 #include "engine_frames.h"
@@ -73,6 +74,10 @@ class EngineView : public OffscreenView::Delegate {
   void StopLoad();
   // Clamped and NaN ignored by the caller; see SetViewZoom.
   void SetZoom(double zoom);
+  // Runs one of WebKit's editing commands (WEBKIT_EDITING_COMMAND_*) in the focused frame.
+  void RunEditingCommand(const char* command);
+  // Inserts UTF-8 text at the focused frame's caret, replacing its selection, as typing does.
+  void InsertText(const std::string& text);
   void SetLook(const ViewLook& look);
   ViewLook look() const { return ViewLook{view_->background(), view_->scale()}; }
   WebKitWebView* web_view() const { return view_->web_view(); }
@@ -153,6 +158,7 @@ class EngineView : public OffscreenView::Delegate {
   std::unique_ptr<DownloadRequests> downloads_;
   AllowedOrigins allowed_;  // where the main frame may go, for this view's life
   std::unique_ptr<SelectPopup> popup_;
+  std::unique_ptr<ContextMenus> menus_;
   std::unique_ptr<PageInput> page_input_;
 };
 

@@ -1,0 +1,205 @@
+#include "context_menu_watcher.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine_messages.h"
+#include "log.h"
+#include "render_process.h"
+
+namespace engine {
+namespace renderer {
+namespace {
+
+// Run in the isolated world of a frame with the native report(screenX, screenY, link, image,
+// selection, editable). What lies under the point is read from the event's path as the window
+// sees it: the nearest link (its absolute address), the image the event targets (the source it
+// shows), whether that element takes text (a text field neither read-only nor disabled, or
+// content-editable), and the selected text: the focused text field's selected part, else the
+// window's selection. Texts are bounded here (MAX_ADDRESS, MAX_SELECTION UTF-16 units) and lone
+// surrogates, which have no UTF-8, replaced.
+constexpr char kWatchSource[] = R"JS(
+(function (report) {
+  'use strict';
+  const textTypes = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
+  const textField = node => node instanceof HTMLTextAreaElement ||
+      (node instanceof HTMLInputElement && textTypes.has(node.type));
+  function editable(node) {
+    if (textField(node)) return !node.readOnly && !node.disabled;
+    return node instanceof HTMLElement && node.isContentEditable;
+  }
+  const address = text =>
+      typeof text === 'string' && text && text.length <= MAX_ADDRESS ? text : null;
+  function link(path) {
+    for (const node of path) {
+      try {
+        if ((node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) &&
+            node.hasAttribute('href'))
+          return address(node.href);
+        if (node instanceof SVGAElement && node.href.baseVal)
+          return address(new URL(node.href.baseVal, node.baseURI).href);
+      } catch (e) {
+        return null;
+      }
+    }
+    return null;
+  }
+  const image = node =>
+      node instanceof HTMLImageElement ? address(node.currentSrc || node.src) : null;
+  function focusedField() {
+    let element = document.activeElement;
+    while (element && element.shadowRoot && element.shadowRoot.activeElement)
+      element = element.shadowRoot.activeElement;
+    return textField(element) ? element : null;
+  }
+  function selection() {
+    let text = '';
+    const field = focusedField();
+    try {
+      const start = field && field.selectionStart;
+      if (typeof start === 'number' && field.selectionEnd > start)
+        text = field.value.slice(start, field.selectionEnd);
+    } catch (e) {}
+    if (!text) text = String(getSelection());
+    return text ? wellFormed(text.slice(0, MAX_SELECTION)) : null;
+  }
+  // JSC's /\p{Cs}/u matches the halves of a pair too, so lone ones are found by walking the text.
+  function wellFormed(text) {
+    if (!/[\uD800-\uDFFF]/.test(text)) return text;
+    let out = '';
+    for (const c of text) out += c.length === 1 && c >= '\uD800' && c <= '\uDFFF' ? '\uFFFD' : c;
+    return out;
+  }
+
+  addEventListener('contextmenu', event => {
+    const path = event.composedPath();
+    const stages = [];
+    let settled = false;
+    function settle() {
+      settled = true;
+      const prevented = event.defaultPrevented;
+      event.preventDefault();
+      for (const [node, listener, capture] of stages)
+        node.removeEventListener('contextmenu', listener, capture);
+      if (!prevented && event.isTrusted) {
+        report(event.screenX, event.screenY, link(path), image(path[0]), selection(),
+               editable(path[0]));
+      }
+    }
+    // The last stage: the window as the event bubbles, the target's own listeners when it does
+    // not bubble, or where its propagation was stopped.
+    function stage(seen, capture) {
+      if (seen !== event || settled) return;
+      const phase = event.eventPhase;
+      if (event.cancelBubble ||
+          (event.currentTarget === window && phase === Event.BUBBLING_PHASE) ||
+          (!event.bubbles && phase === Event.AT_TARGET && !capture))
+        settle();
+    }
+    const early = seen => stage(seen, true);
+    const late = seen => stage(seen, false);
+    for (const node of path) {
+      if (node !== window) {
+        node.addEventListener('contextmenu', early, true);
+        stages.push([node, early, true]);
+      }
+      node.addEventListener('contextmenu', late, false);
+      stages.push([node, late, false]);
+    }
+    // Stopped where none of these listeners could see it: they go with the event.
+    setTimeout(() => {
+      if (settled) return;
+      for (const [node, listener, capture] of stages)
+        node.removeEventListener('contextmenu', listener, capture);
+    });
+  }, true);
+})
+)JS";
+
+// The watcher's source with its bounds written in: an address of more bytes than the notice
+// carries is none, and kMaxMenuSelectionBytes units hold at least that many bytes of text.
+std::string WatchSource() {
+  std::string source = kWatchSource;
+  const std::pair<const char*, unsigned> kBounds[] = {
+      {"MAX_ADDRESS", kMaxMenuAddressBytes}, {"MAX_SELECTION", kMaxMenuSelectionBytes}};
+  for (const auto& [name, value] : kBounds) {
+    for (std::size_t at = source.find(name); at != std::string::npos; at = source.find(name)) {
+      source.replace(at, std::strlen(name), std::to_string(value));
+    }
+  }
+  return source;
+}
+
+// The UTF-8 of a string value; null for anything else. g_free it.
+char* Text(JSCValue* value) {
+  return value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+}
+
+// An address of more than `limit` bytes is none: one cut short would name another.
+char* Address(JSCValue* value) {
+  char* text = Text(value);
+  if (text && std::strlen(text) > kMaxMenuAddressBytes) g_clear_pointer(&text, g_free);
+  return text;
+}
+
+// Cut to `limit` bytes on a character boundary.
+char* Selection(JSCValue* value) {
+  char* text = Text(value);
+  if (text && std::strlen(text) > kMaxMenuSelectionBytes) {
+    std::size_t end = kMaxMenuSelectionBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text[end] = '\0';
+  }
+  return text;
+}
+
+void Report(double x, double y, JSCValue* link, JSCValue* image, JSCValue* selection,
+            gboolean editable, gpointer page_id) {
+  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(),
+                                                      *static_cast<std::uint64_t*>(page_id));
+  if (!page) return;
+  char* link_text = Address(link);
+  char* image_text = Address(image);
+  char* selection_text = Selection(selection);
+  GVariant* parameters =
+      g_variant_new("(ddmsmsmsb)", x, y, link_text, image_text, selection_text, editable);
+  g_free(link_text);
+  g_free(image_text);
+  g_free(selection_text);
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(kContextMenu, parameters),
+                                       nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+ContextMenuWatcher::ContextMenuWatcher()
+    : world_(webkit_script_world_new_with_name("quorvane-menus")) {
+  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
+}
+
+ContextMenuWatcher::~ContextMenuWatcher() {
+  g_signal_handlers_disconnect_by_data(world_.get(), this);
+}
+
+void ContextMenuWatcher::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
+                                      WebKitFrame* frame, gpointer) {
+  GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  GObjectPtr<JSCValue> report(jsc_value_new_function(
+      context.get(), nullptr, G_CALLBACK(&Report), new std::uint64_t(webkit_web_page_get_id(page)),
+      [](gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }, G_TYPE_NONE, 6,
+      G_TYPE_DOUBLE, G_TYPE_DOUBLE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE,
+      G_TYPE_BOOLEAN));
+  const std::string source = WatchSource();
+  GObjectPtr<JSCValue> install(jsc_context_evaluate(context.get(), source.c_str(), -1));
+  GObjectPtr<JSCValue> done(
+      install ? jsc_value_function_call(install.get(), JSC_TYPE_VALUE, report.get(), G_TYPE_NONE)
+              : nullptr);
+  if (JSCException* exception = jsc_context_get_exception(context.get())) {
+    Log("right-clicks not watched: %s", jsc_exception_get_message(exception));
+    jsc_context_clear_exception(context.get());
+  }
+}
+
+}  // namespace renderer
+}  // namespace engine
