@@ -468,4 +468,39 @@ TEST_F(Resources, PagesOfOtherSchemesCannotReachTheHostsScheme) {
   EXPECT_TRUE(host_.requests.empty());
 }
 
+// Nor can it play the scheme's media while it shares a renderer with a page on the scheme, whose
+// media reader would read for it: WebKit refuses its media elements, in its document or outside
+// it, before any player starts, and their requests never reach the host.
+TEST_F(Resources, PagesOfOtherSchemesCannotPlayTheHostsMedia) {
+  host_.assets["app://ui/quiet.html"] = {"text/html", "<p>quiet</p>"};
+  host_.assets["app://ui/tone.ogg"] = {
+      "audio/ogg", FileBytes(std::string(QUORVANE_TEST_MEDIA) + "/tone-440-vorbis.ogg")};
+  HttpPageServer server;
+  const std::string web = server.Page(
+      "/web.html",
+      "<audio id=inside src='app://ui/tone.ogg'></audio><script>"
+      "const outside = new Audio('app://ui/tone.ogg');"
+      "const outcome = (media) => new Promise((done) => {"
+      "  media.onerror = () => done('failed');"
+      "  media.ontimeupdate = () => { if (media.currentTime > 0.2) done('played'); };"
+      "  media.play().catch(() => {}); });"
+      "Promise.all([outcome(inside), outcome(outside)]).then((all) => {"
+      "  document.title = 'media ' + all.join(' '); });"
+      "</script>");
+  ASSERT_GT(Start("app://ui/quiet.html", 64, 64), 0);
+  ASSERT_TRUE(WaitForLoadOf("app://ui/quiet.html"));
+  const int32_t browser = QUORV_CreateView(web.c_str(), 64, 64);
+  ASSERT_GT(browser, 0);
+  std::string title;
+  QUORV_ViewSetEventCallback(
+      browser,
+      [](int32_t event, int64_t, const char* text, void* user) {
+        if (event == QUORV_EVENT_TITLE_CHANGED) *static_cast<std::string*>(user) = text;
+      },
+      &title);
+  EXPECT_TRUE(PumpUntil([&] { return title.rfind("media", 0) == 0; })) << title;
+  EXPECT_EQ(title, "media failed failed");
+  EXPECT_FALSE(host_.Find("app://ui/tone.ogg"));
+}
+
 }  // namespace
