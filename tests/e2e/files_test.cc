@@ -62,7 +62,7 @@ class Files : public EventHost {
     page_ = FilePage(attributes);
     ASSERT_EQ(Start(page_.c_str(), 300, 100), 1);
     ASSERT_TRUE(PumpUntil([&] { return !Events(QUORV_EVENT_LOAD_FINISHED).empty(); }));
-    ASSERT_TRUE(NextFrame());
+    ASSERT_TRUE(FirstFrame());
   }
 
   void ClickInput() {
@@ -145,7 +145,7 @@ TEST_F(Files, ShowPickerTellsTheAcceptAttributeToo) {
       "</script>");
   ASSERT_EQ(Start(page_.c_str(), 300, 100), 1);
   ASSERT_TRUE(PumpUntil([&] { return !Events(QUORV_EVENT_LOAD_FINISHED).empty(); }));
-  ASSERT_TRUE(NextFrame());
+  ASSERT_TRUE(FirstFrame());
   ClickInput();
   ASSERT_TRUE(WaitForChoosers(1));
   EXPECT_EQ(Events(QUORV_EVENT_FILE_CHOOSER)[0].text, ".txt,image/*");
@@ -209,7 +209,6 @@ TEST_F(Files, ThePageGoingCancelsIt) {
     const std::vector<EventRecord> finished = Events(QUORV_EVENT_LOAD_FINISHED);
     return !finished.empty() && finished.back().text == next;
   }));
-  ASSERT_TRUE(NextFrame());
   const std::string file = MakeFile("e.txt", "epsilon");
   const char* const paths[] = {file.c_str()};
   QUORV_ViewAnswerFileChooser(QUORV_MainView(), paths, 1);

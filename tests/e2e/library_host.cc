@@ -121,6 +121,10 @@ bool LibraryHost::NextFrame() {
   return PumpUntil([seen] { return frames_ > seen; });
 }
 
+bool LibraryHost::FirstFrame() {
+  return PumpUntil([] { return frames_ > 0; });
+}
+
 Rgba LibraryHost::PixelAt(int x, int y) const {
   const std::size_t at = (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4;
   if (x < 0 || y < 0 || x >= width_ || at + 4 > frame_.size()) return Rgba{};

@@ -43,6 +43,9 @@ class LibraryHost : public testing::Test {
   void PumpFor(std::chrono::milliseconds duration);
   // Waits for a frame painted after this call.
   bool NextFrame();
+  // Waits for the first frame since the start: a still page painted before its load finished
+  // paints no later one.
+  bool FirstFrame();
 
   // Of the last frame; transparent black where it has no such pixel (before the first frame), so
   // that it can be waited for.

@@ -56,7 +56,7 @@ TEST_F(SandboxedFiles, ChosenFilesReachThePage) {
       "});</script>");
   ASSERT_EQ(Start(page.c_str(), 300, 100), 1);
   ASSERT_TRUE(PumpUntil([&] { return loaded_; }));
-  ASSERT_TRUE(NextFrame());
+  ASSERT_TRUE(FirstFrame());
   const std::vector<int> processes = WebProcesses();
   ASSERT_EQ(processes.size(), 1u);
   EXPECT_NE(access(("/proc/" + std::to_string(processes[0]) + "/root" + path).c_str(), F_OK), 0)
