@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine_messages.h"
-#include "log.h"
 #include "render_process.h"
+#include "world_install.h"
 
 namespace engine {
 namespace renderer {
@@ -191,14 +191,7 @@ void ContextMenuWatcher::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* p
       G_TYPE_DOUBLE, G_TYPE_DOUBLE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE,
       G_TYPE_BOOLEAN));
   const std::string source = WatchSource();
-  GObjectPtr<JSCValue> install(jsc_context_evaluate(context.get(), source.c_str(), -1));
-  GObjectPtr<JSCValue> done(
-      install ? jsc_value_function_call(install.get(), JSC_TYPE_VALUE, report.get(), G_TYPE_NONE)
-              : nullptr);
-  if (JSCException* exception = jsc_context_get_exception(context.get())) {
-    Log("right-clicks not watched: %s", jsc_exception_get_message(exception));
-    jsc_context_clear_exception(context.get());
-  }
+  InstallInWorld(context.get(), source.c_str(), "right-clicks", {report.get()});
 }
 
 }  // namespace renderer

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine_messages.h"
-#include "log.h"
 #include "render_process.h"
+#include "world_install.h"
 
 namespace engine {
 namespace renderer {
@@ -61,14 +61,7 @@ void DownloadLinkNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* 
       context.get(), nullptr, G_CALLBACK(&Note), new std::uint64_t(webkit_web_page_get_id(page)),
       [](gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }, G_TYPE_NONE, 3,
       G_TYPE_STRING, G_TYPE_BOOLEAN, G_TYPE_STRING));
-  GObjectPtr<JSCValue> install(jsc_context_evaluate(context.get(), kNoteSource, -1));
-  GObjectPtr<JSCValue> done(
-      install ? jsc_value_function_call(install.get(), JSC_TYPE_VALUE, note.get(), G_TYPE_NONE)
-              : nullptr);
-  if (JSCException* exception = jsc_context_get_exception(context.get())) {
-    Log("download links not watched: %s", jsc_exception_get_message(exception));
-    jsc_context_clear_exception(context.get());
-  }
+  InstallInWorld(context.get(), kNoteSource, "download links", {note.get()});
 }
 
 }  // namespace renderer

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine_messages.h"
-#include "log.h"
 #include "render_process.h"
+#include "world_install.h"
 
 namespace engine {
 namespace renderer {
@@ -107,14 +107,7 @@ void FileInputNotices::Install(JSCContext* context, std::uint64_t page_id, const
   GObjectPtr<JSCValue> ended(jsc_value_new_function(context, nullptr, G_CALLBACK(&Ended),
                                                     new std::uint64_t(page_id), &DeletePageId,
                                                     G_TYPE_NONE, 0));
-  GObjectPtr<JSCValue> install(jsc_context_evaluate(context, source, -1));
-  JSCValue* arguments[] = {clicked.get(), ended.get()};
-  GObjectPtr<JSCValue> done(install ? jsc_value_function_callv(install.get(), 2, arguments)
-                                    : nullptr);
-  if (JSCException* exception = jsc_context_get_exception(context)) {
-    Log("file inputs not watched: %s", jsc_exception_get_message(exception));
-    jsc_context_clear_exception(context);
-  }
+  InstallInWorld(context, source, "file inputs", {clicked.get(), ended.get()});
 }
 
 }  // namespace renderer

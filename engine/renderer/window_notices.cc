@@ -2,12 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <vector>
 
 #include "engine_messages.h"
-#include "log.h"
 #include "render_process.h"
+#include "world_install.h"
 
 namespace engine {
 namespace renderer {
@@ -95,19 +93,6 @@ JSCValue* NoticeFunction(JSCContext* context, std::uint64_t page_id, const char*
 }
 
 // Calls `source`, a function expression, in `context` with `arguments`; a failure is logged.
-void Install(JSCContext* context, const char* source, const char* what,
-             std::initializer_list<JSCValue*> arguments) {
-  GObjectPtr<JSCValue> install(jsc_context_evaluate(context, source, -1));
-  std::vector<JSCValue*> values(arguments);
-  GObjectPtr<JSCValue> done(
-      install ? jsc_value_function_callv(install.get(), guint(values.size()), values.data())
-              : nullptr);
-  if (JSCException* exception = jsc_context_get_exception(context)) {
-    Log("%s not watched: %s", what, jsc_exception_get_message(exception));
-    jsc_context_clear_exception(context);
-  }
-}
-
 }  // namespace
 
 WindowNotices::WindowNotices() : world_(webkit_script_world_new_with_name("quorvane-windows")) {
@@ -121,7 +106,7 @@ void WindowNotices::MainFrameCleared(WebKitWebPage* page, WebKitFrame* frame) {
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context(frame));
   GObjectPtr<JSCValue> opens(NoticeFunction(context.get(), page_id, kMainFrameOpens));
   GObjectPtr<JSCValue> opened(NoticeFunction(context.get(), page_id, kMainFrameOpened));
-  Install(context.get(), kWrapOpenSource, "window.open", {opens.get(), opened.get()});
+  InstallInWorld(context.get(), kWrapOpenSource, "window.open", {opens.get(), opened.get()});
 }
 
 void WindowNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
@@ -132,7 +117,7 @@ void WindowNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
       context.get(), nullptr, G_CALLBACK(&Follow), new std::uint64_t(webkit_web_page_get_id(page)),
       [](gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }, G_TYPE_NONE, 2,
       G_TYPE_STRING, G_TYPE_BOOLEAN));
-  Install(context.get(), kFollowSource, "links and forms", {follow.get()});
+  InstallInWorld(context.get(), kFollowSource, "links and forms", {follow.get()});
 }
 
 }  // namespace renderer
