@@ -120,6 +120,20 @@ TEST_F(Files, AnsweredFilesReachThePage) {
   EXPECT_EQ(Lines("files:").size(), 1u);
 }
 
+// The host may answer from inside the event's own callback.
+TEST_F(Files, AnsweredInsideTheEventCallback) {
+  const std::string file = MakeFile("inside.txt", "answered at once");
+  on_event_ = [&](const EventRecord& event) {
+    if (event.type != QUORV_EVENT_FILE_CHOOSER) return;
+    const char* const paths[] = {file.c_str()};
+    QUORV_ViewAnswerFileChooser(QUORV_MainView(), paths, 1);
+  };
+  StartPage("");
+  ClickInput();
+  EXPECT_TRUE(WaitForConsole("files:inside.txt=answered at once"));
+  on_event_ = nullptr;
+}
+
 // An input for one file without accept: value 0 and empty text, and only the first file given.
 TEST_F(Files, OneFileWithoutAccept) {
   StartPage("");
