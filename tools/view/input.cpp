@@ -118,6 +118,9 @@ void TiledInput::Forward(const SDL_Event& event) {
     case SDL_TEXTEDITING:
       views_[std::size_t(keyboard_)].ImeSetComposition(event.edit.text, event.edit.start);
       break;
+    case SDL_TEXTEDITING_EXT:
+      views_[std::size_t(keyboard_)].ImeSetComposition(event.editExt.text, event.editExt.start);
+      break;
     case SDL_WINDOWEVENT:
       WindowEvent(event.window);
       break;

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
 
   // A desktop window, not a game: the compositor keeps working while it shows.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A composition longer than SDL_TEXTEDITING's 32 bytes (ten kana) comes whole.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   SdlSubsystem video(SDL_INIT_VIDEO);
   if (!video.ok()) {
     std::fprintf(stderr, "quorvane-view: no display: %s\n", SDL_GetError());

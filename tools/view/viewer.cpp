@@ -110,7 +110,11 @@ int Viewer::Run() {
   while (running_) {
     const Uint64 start = Microseconds();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event);
+    while (SDL_PollEvent(&event)) {
+      Handle(event);
+      // The one event whose text SDL hands over, to be freed by whoever polled it.
+      if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
+    }
     api_.Update();
     for (const auto& pane : panes_) {
       redraw_ = redraw_ || pane->fresh;
