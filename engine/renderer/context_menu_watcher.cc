@@ -5,8 +5,7 @@
 #include <string>
 
 #include "engine_messages.h"
-#include "render_process.h"
-#include "world_install.h"
+#include "engine_worlds.h"
 
 namespace engine {
 namespace renderer {
@@ -156,9 +155,6 @@ char* Selection(JSCValue* value) {
 
 void Report(double x, double y, JSCValue* link, JSCValue* image, JSCValue* selection,
             gboolean editable, gpointer page_id) {
-  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(),
-                                                      *static_cast<std::uint64_t*>(page_id));
-  if (!page) return;
   char* link_text = Address(link);
   char* image_text = Address(image);
   char* selection_text = Selection(selection);
@@ -167,8 +163,7 @@ void Report(double x, double y, JSCValue* link, JSCValue* image, JSCValue* selec
   g_free(link_text);
   g_free(image_text);
   g_free(selection_text);
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(kContextMenu, parameters),
-                                       nullptr, nullptr, nullptr);
+  SendToView(PageIdOf(page_id), kContextMenu, parameters);
 }
 
 }  // namespace
@@ -186,8 +181,8 @@ void ContextMenuWatcher::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* p
                                       WebKitFrame* frame, gpointer) {
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   GObjectPtr<JSCValue> report(jsc_value_new_function(
-      context.get(), nullptr, G_CALLBACK(&Report), new std::uint64_t(webkit_web_page_get_id(page)),
-      [](gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }, G_TYPE_NONE, 6,
+      context.get(), nullptr, G_CALLBACK(&Report), NewPageId(webkit_web_page_get_id(page)),
+      &DeletePageId, G_TYPE_NONE, 6,
       G_TYPE_DOUBLE, G_TYPE_DOUBLE, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE,
       G_TYPE_BOOLEAN));
   const std::string source = WatchSource();

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "engine_messages.h"
-#include "render_process.h"
-#include "world_install.h"
+#include "engine_worlds.h"
 
 namespace engine {
 namespace renderer {
@@ -35,12 +34,7 @@ void Note(const char* address, gboolean download, const char* name, gpointer pag
       std::strlen(name) > kMaxNotedAddressBytes) {
     return;
   }
-  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(),
-                                                      *static_cast<std::uint64_t*>(page_id));
-  if (!page) return;
-  webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(kLinkClicked, g_variant_new("(sbs)", address, download, name)),
-      nullptr, nullptr, nullptr);
+  SendToView(PageIdOf(page_id), kLinkClicked, g_variant_new("(sbs)", address, download, name));
 }
 
 }  // namespace
@@ -58,8 +52,8 @@ void DownloadLinkNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* 
                                        WebKitFrame* frame, gpointer) {
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   GObjectPtr<JSCValue> note(jsc_value_new_function(
-      context.get(), nullptr, G_CALLBACK(&Note), new std::uint64_t(webkit_web_page_get_id(page)),
-      [](gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }, G_TYPE_NONE, 3,
+      context.get(), nullptr, G_CALLBACK(&Note), NewPageId(webkit_web_page_get_id(page)),
+      &DeletePageId, G_TYPE_NONE, 3,
       G_TYPE_STRING, G_TYPE_BOOLEAN, G_TYPE_STRING));
   InstallInWorld(context.get(), kNoteSource, "download links", {note.get()});
 }

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "engine_messages.h"
-#include "render_process.h"
-#include "world_install.h"
+#include "engine_worlds.h"
 
 namespace engine {
 namespace renderer {
@@ -58,28 +57,19 @@ constexpr char kWrapShowPickerSource[] = R"JS(
 })
 )JS";
 
-void Send(std::uint64_t page_id, const char* name, GVariant* parameters) {
-  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(), page_id);
-  if (!page) return;
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, parameters), nullptr,
-                                       nullptr, nullptr);
-}
-
 void Clicked(const char* accept, gpointer page_id) {
-  const auto id = *static_cast<std::uint64_t*>(page_id);
+  const std::uint64_t id = PageIdOf(page_id);
   // An attribute too long to note still ends its click's note.
   if (!accept || std::strlen(accept) > kMaxNotedAcceptBytes) {
-    Send(id, kFileInputClickEnded, nullptr);
+    SendToView(id, kFileInputClickEnded, nullptr);
     return;
   }
-  Send(id, kFileInputClicked, g_variant_new("(s)", accept));
+  SendToView(id, kFileInputClicked, g_variant_new("(s)", accept));
 }
 
 void Ended(gpointer page_id) {
-  Send(*static_cast<std::uint64_t*>(page_id), kFileInputClickEnded, nullptr);
+  SendToView(PageIdOf(page_id), kFileInputClickEnded, nullptr);
 }
-
-void DeletePageId(gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }
 
 }  // namespace
 
@@ -102,10 +92,10 @@ void FileInputNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* pag
 
 void FileInputNotices::Install(JSCContext* context, std::uint64_t page_id, const char* source) {
   GObjectPtr<JSCValue> clicked(jsc_value_new_function(
-      context, nullptr, G_CALLBACK(&Clicked), new std::uint64_t(page_id), &DeletePageId,
+      context, nullptr, G_CALLBACK(&Clicked), NewPageId(page_id), &DeletePageId,
       G_TYPE_NONE, 1, G_TYPE_STRING));
   GObjectPtr<JSCValue> ended(jsc_value_new_function(context, nullptr, G_CALLBACK(&Ended),
-                                                    new std::uint64_t(page_id), &DeletePageId,
+                                                    NewPageId(page_id), &DeletePageId,
                                                     G_TYPE_NONE, 0));
   InstallInWorld(context, source, "file inputs", {clicked.get(), ended.get()});
 }

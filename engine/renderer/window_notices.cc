@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "engine_messages.h"
-#include "render_process.h"
-#include "world_install.h"
+#include "engine_worlds.h"
 
 namespace engine {
 namespace renderer {
@@ -67,23 +66,14 @@ struct Notice {
   const char* name;
 };
 
-// Sends a notice to the page's view; `parameters` may be null.
-void Send(std::uint64_t page_id, const char* name, GVariant* parameters) {
-  WebKitWebPage* page = webkit_web_extension_get_page(RenderProcess::Extension(), page_id);
-  if (!page) return;
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, parameters), nullptr,
-                                       nullptr, nullptr);
-}
-
 void SendNotice(gpointer data) {
   const auto* notice = static_cast<Notice*>(data);
-  Send(notice->page_id, notice->name, nullptr);
+  SendToView(notice->page_id, notice->name, nullptr);
 }
 
 void Follow(const char* address, gboolean form, gpointer page_id) {
   if (!address || std::strlen(address) > kMaxNotedAddressBytes) return;
-  Send(*static_cast<std::uint64_t*>(page_id), kMainFrameFollows,
-       g_variant_new("(sb)", address, form));
+  SendToView(PageIdOf(page_id), kMainFrameFollows, g_variant_new("(sb)", address, form));
 }
 
 JSCValue* NoticeFunction(JSCContext* context, std::uint64_t page_id, const char* name) {
@@ -114,8 +104,8 @@ void WindowNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
   if (!webkit_frame_is_main_frame(frame)) return;
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   GObjectPtr<JSCValue> follow(jsc_value_new_function(
-      context.get(), nullptr, G_CALLBACK(&Follow), new std::uint64_t(webkit_web_page_get_id(page)),
-      [](gpointer page_id) { delete static_cast<std::uint64_t*>(page_id); }, G_TYPE_NONE, 2,
+      context.get(), nullptr, G_CALLBACK(&Follow), NewPageId(webkit_web_page_get_id(page)),
+      &DeletePageId, G_TYPE_NONE, 2,
       G_TYPE_STRING, G_TYPE_BOOLEAN));
   InstallInWorld(context.get(), kFollowSource, "links and forms", {follow.get()});
 }

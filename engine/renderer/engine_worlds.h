@@ -1,0 +1,29 @@
+// What the engine's own script worlds share: putting their listeners into a frame (a script that
+// evaluates to a function, called with the native functions it reports through), and sending
+// what those functions hear to the page's view.
+#pragma once
+
+#include <wpe/webkit-web-extension.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace engine {
+namespace renderer {
+
+// Calls the function `source` evaluates to in `context` with `arguments`; a script that throws
+// is logged as "<what> not watched: <message>".
+void InstallInWorld(JSCContext* context, const char* source, const char* what,
+                    std::initializer_list<JSCValue*> arguments);
+
+// Sends the message `name` with `parameters` (may be null; a floating reference is taken) to
+// the view of the page `page_id`, if the page is still there.
+void SendToView(std::uint64_t page_id, const char* name, GVariant* parameters);
+
+// The page id a native function of a world holds as its user data, and its destroy notify.
+gpointer NewPageId(std::uint64_t page_id);
+void DeletePageId(gpointer page_id);
+std::uint64_t PageIdOf(gpointer page_id);
+
+}  // namespace renderer
+}  // namespace engine
