@@ -6,6 +6,7 @@
 
 #include "engine_messages.h"
 #include "engine_worlds.h"
+#include "utf8_cut.h"
 
 namespace engine {
 namespace renderer {
@@ -145,11 +146,7 @@ char* Address(JSCValue* value) {
 // Cut to `limit` bytes on a character boundary.
 char* Selection(JSCValue* value) {
   char* text = Text(value);
-  if (text && std::strlen(text) > kMaxMenuSelectionBytes) {
-    std::size_t end = kMaxMenuSelectionBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text[end] = '\0';
-  }
+  if (text) text[Utf8CutLength(text, std::strlen(text), kMaxMenuSelectionBytes)] = '\0';
   return text;
 }
 

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "utf8_cut.h"
+
 namespace engine {
 namespace {
 
@@ -18,14 +20,6 @@ bool Hidden(gunichar c) {
     default:
       return false;
   }
-}
-
-// The first `limit` bytes of UTF-8 `text` at most, cut on a character boundary.
-std::string CutUtf8(const std::string& text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
 }
 
 // Where the extension starts (its dot), or npos; a leading dot starts none.
@@ -60,8 +54,8 @@ std::string PlainFileName(std::string_view suggested) {
   const std::string extension =
       dot != std::string::npos && name.size() - dot <= kMaxKeptExtensionBytes ? name.substr(dot)
                                                                               : std::string();
-  return CutUtf8(name.substr(0, name.size() - extension.size()),
-                 kMaxFileNameBytes - extension.size()) +
+  const std::size_t stem = name.size() - extension.size();
+  return name.substr(0, Utf8CutLength(name.data(), stem, kMaxFileNameBytes - extension.size())) +
          extension;
 }
 

@@ -9,6 +9,7 @@
 #include "log.h"
 #include "page_notices.h"
 #include "page_scripts.h"
+#include "utf8_cut.h"
 
 namespace engine {
 namespace {
@@ -16,10 +17,7 @@ namespace {
 // The first `limit` bytes of a UTF-8 text at most, cut on a character boundary.
 std::string Cut(const char* text, std::size_t size, std::size_t limit) {
   if (!text) return {};
-  if (size <= limit) return std::string(text, size);
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text, end);
+  return std::string(text, Utf8CutLength(text, size, limit));
 }
 
 }  // namespace
