@@ -15,7 +15,8 @@ import enum
 import os
 import time
 
-__all__ = ["View", "Frame", "Event", "Dialog", "QueryError", "Button", "Modifier"]
+__all__ = ["View", "Frame", "Event", "Dialog", "QueryError", "Button", "Modifier", "serve",
+           "set_option"]
 
 
 class Event(enum.IntEnum):
@@ -35,6 +36,13 @@ class Event(enum.IntEnum):
     NEW_WINDOW = 13
     RENDERER_GONE = 14
     PERMISSION = 15
+    HISTORY = 16            # value: 1 can go back, + 2 can go forward
+    CARET = 17              # text: "x y width height" of the caret, for a candidate window
+    FILE_CHOOSER = 18       # the page waits for answer_files(); value 1: several files
+    DOWNLOAD = 19           # value: download id; text: URL
+    DOWNLOAD_FINISHED = 20  # text: the saved path
+    DOWNLOAD_FAILED = 21    # text: the reason
+    CONTEXT_MENU = 22       # text: JSON of where and over what
 
 
 class Dialog(enum.IntEnum):
@@ -92,6 +100,8 @@ _QueryCallback = ctypes.CFUNCTYPE(None, ctypes.c_int64, ctypes.c_char_p, ctypes.
                                   ctypes.c_void_p)
 _AudioCallback = ctypes.CFUNCTYPE(None, ctypes.POINTER(ctypes.c_int16), ctypes.c_int32,
                                   ctypes.c_int32, ctypes.c_int32, ctypes.c_void_p)
+_ResourceCallback = ctypes.CFUNCTYPE(None, ctypes.c_int64, ctypes.c_int32, ctypes.c_char_p,
+                                     ctypes.c_void_p)
 _I32, _U32, _F64 = ctypes.c_int32, ctypes.c_uint32, ctypes.c_double
 _SIGNATURES = {
     "QUORV_Initialize": (ctypes.c_int32, [ctypes.c_char_p, ctypes.c_void_p, ctypes.c_int32,
@@ -139,6 +149,19 @@ _SIGNATURES = {
     "QUORV_ViewEvaluateScript": (ctypes.c_int64, [_I32, ctypes.c_char_p]),
     "QUORV_ViewAnswerDialog": (None, [_I32, _I32, ctypes.c_char_p]),
     "QUORV_ViewSetAudioCallback": (None, [_I32, _AudioCallback, ctypes.c_void_p]),
+    "QUORV_MainView": (_I32, []),
+    "QUORV_SetOption": (_I32, [ctypes.c_char_p, ctypes.c_char_p]),
+    "QUORV_SetResourceCallback": (None, [ctypes.c_char_p, _ResourceCallback, ctypes.c_void_p]),
+    "QUORV_ResourceRespond": (None, [ctypes.c_int64, _I32, ctypes.c_char_p, ctypes.c_void_p,
+                                     ctypes.c_int64]),
+    "QUORV_ViewGoBack": (None, [_I32]),
+    "QUORV_ViewGoForward": (None, [_I32]),
+    "QUORV_ViewReload": (None, [_I32]),
+    "QUORV_ViewStopLoad": (None, [_I32]),
+    "QUORV_ViewSetZoom": (None, [_I32, _F64]),
+    "QUORV_ViewImeSetComposition": (None, [_I32, ctypes.c_char_p, _I32]),
+    "QUORV_ViewAnswerFileChooser": (None, [_I32, ctypes.POINTER(ctypes.c_char_p), _I32]),
+    "QUORV_ViewEditCommand": (None, [_I32, ctypes.c_char_p]),
 }
 _library = None
 
@@ -170,6 +193,57 @@ def _c_text(text, what):
     if "\0" in text:
         raise ValueError("quorvane: %s holds a NUL character" % what)
     return text.encode()
+
+
+def set_option(name, value):
+    """QUORV_SetOption (quorvane.h lists the options): True when taken, False when refused."""
+    return _load().QUORV_SetOption(_c_text(name, "the option"), _c_text(value, "its value")) == 1
+
+
+_served = {}  # scheme: the C callback, kept for as long as the library may call it
+
+
+def serve(scheme, handler):
+    """Serves every `scheme:` address (serve("app", ...) for app://ui/index.html) with
+    handler(url, view), where view is the View whose page asked (None for one this module did
+    not start). It returns (mime_type, data) for status 200, (status, mime_type, data) for
+    another (an error), or None for 404; data is bytes, or a str sent as UTF-8, and mime_type
+    None lets the engine guess. It runs inside update(); an exception answers 500 and comes out
+    of update(). A handler None stops serving the scheme (its requests then fail with 404).
+    Settable before the first start; it stays across restarts. quorvane.h says which schemes
+    are refused (the engine's own, such as http), and when a new one reaches running views."""
+    scheme_c = _c_text(scheme, "the scheme")
+    library = _load()
+    if handler is None:
+        library.QUORV_SetResourceCallback(scheme_c, _ResourceCallback(), None)
+        _served.pop(scheme, None)
+        return
+
+    def on_request(request, view, url, user):
+        try:
+            status, mime_type, data = _response(handler(_text(url), View._with_id(view)))
+        except Exception as error:
+            library.QUORV_ResourceRespond(request, 500, None, None, 0)
+            View._errors.append(error)
+            return
+        library.QUORV_ResourceRespond(request, status, mime_type, data, len(data))
+    callback = _ResourceCallback(on_request)
+    library.QUORV_SetResourceCallback(scheme_c, callback, None)
+    _served[scheme] = callback
+
+
+def _response(answer):
+    """A resource handler's answer as QUORV_ResourceRespond's (status, mime_type, data)."""
+    if answer is None:
+        return 404, None, b""
+    if not isinstance(answer, tuple) or len(answer) not in (2, 3):
+        raise TypeError("quorvane: a resource handler returns (mime_type, data), "
+                        "(status, mime_type, data) or None, not %r" % (answer,))
+    status, mime_type, data = answer if len(answer) == 3 else (200,) + answer
+    if isinstance(data, str):
+        data = data.encode()
+    mime_type = _c_text(mime_type, "the MIME type") if mime_type is not None else None
+    return int(status), mime_type, bytes(data)
 
 
 def _answer(dialog, answer):
@@ -217,6 +291,18 @@ class View:
     @property
     def running(self):
         return self is View._main or self in View._beside
+
+    @staticmethod
+    def _with_id(view):
+        if View._main is not None and view == _library.QUORV_MainView():
+            return View._main
+        return next((beside for beside in View._beside if beside.id == view), None)
+
+    # The library's id of this view while it runs, else 0, which the calls ignore.
+    def _view(self):
+        if not self.running:
+            return 0
+        return _library.QUORV_MainView() if self.id == 0 else self.id
 
     def start(self):
         if self.running:
@@ -349,6 +435,41 @@ class View:
     def scale(self, scale):
         """Device pixels per page pixel, 0.25 to 4."""
         self._call("SetScale", scale)
+
+    def back(self):
+        _library.QUORV_ViewGoBack(self._view())
+
+    def forward(self):
+        _library.QUORV_ViewGoForward(self._view())
+
+    def reload(self):
+        _library.QUORV_ViewReload(self._view())
+
+    def stop_loading(self):
+        _library.QUORV_ViewStopLoad(self._view())
+
+    def zoom(self, zoom):
+        """Page zoom, 0.25 to 5: CSS pixels grow, frames keep their size."""
+        _library.QUORV_ViewSetZoom(self._view(), zoom)
+
+    def compose(self, text, cursor=None):
+        """Shows text as the focused field's composition, the cursor `cursor` characters into
+        it (at its end when None); "" cancels it, and text() commits."""
+        cursor = len(text) if cursor is None else cursor
+        _library.QUORV_ViewImeSetComposition(self._view(), _c_text(text, "the composition"),
+                                             cursor)
+
+    def answer_files(self, paths):
+        """Answers Event.FILE_CHOOSER with these paths (str or bytes); [] cancels it."""
+        encoded = [os.fsencode(path) for path in paths]
+        if any(b"\0" in path for path in encoded):
+            raise ValueError("quorvane: a path holds a NUL character")
+        _library.QUORV_ViewAnswerFileChooser(self._view(), (ctypes.c_char_p * len(encoded))(
+            *encoded), len(encoded))
+
+    def edit(self, command):
+        """"copy", "cut", "paste" or "select-all" in the focused frame."""
+        _library.QUORV_ViewEditCommand(self._view(), _c_text(command, "the command"))
 
     # The handlers run inside QUORV_Update; an exception cannot cross C, so it waits for update().
     def _keep_error(self, error):

@@ -1,8 +1,10 @@
 """quorvane.View from examples/python: queries answered by returning or raising, frames as
 memoryviews that end with their call, handler errors out of update(), views beside the main one,
-dialogs answered, text with a NUL refused, a start that fails."""
+dialogs answered, text with a NUL refused, a start that fails, pages served by the host, history,
+zoom and files."""
 import os
 import sys
+import tempfile
 import threading
 import unittest
 
@@ -28,14 +30,38 @@ setTimeout(() => { alert('hello'); const ok = confirm('sure?'); const name = pro
   document.title = 'alerted ' + JSON.stringify([ok, name]); }, 0);
 </script>"""
 
+# Served on the "game" scheme: a page that fetches three resources and titles what came.
+GAME_PAGES = {
+    "game://ui/index.html": ("text/html", """<meta charset="utf-8"><script>
+const get = url => fetch(url).then(response => response.json()).then(
+  json => json.score, () => 'failed');
+Promise.all(['score.json', 'missing.json', 'broken.json'].map(get)).then(
+  outcomes => { document.title = 'café ' + outcomes.join(' '); });
+</script>"""),
+    "game://ui/score.json": ("application/json", b'{"score": 1200}'),
+    # Titled with its width in CSS pixels at each resize, which a zoom is.
+    "game://ui/one.html": ("text/html", """<title>one</title><script>
+addEventListener('resize', () => { document.title = 'width ' + innerWidth; });</script>"""),
+    # A file input over the whole view; the chosen file's name and text become the title.
+    "game://ui/files.html": ("text/html", """<body style="margin: 0">
+<input id=input type=file style="position: fixed; inset: 0; width: 100%; height: 100%"><script>
+input.addEventListener('change', () => {
+  const reader = new FileReader();
+  reader.onload = () => { document.title = input.files[0].name + '=' + reader.result; };
+  reader.readAsText(input.files[0]);
+});
+</script>"""),
+}
+
 
 class Recorder:
     def __init__(self):
-        self.titles, self.frames, self.kept = [], [], None
+        self.titles, self.frames, self.kept, self.events = [], [], None, []
 
     def on_event(self, event, value, text):
         if event == quorvane.Event.TITLE_CHANGED:
             self.titles.append(text)
+        self.events.append((event, value, text))
 
     def on_frame(self, frame):
         self.kept = frame.pixels
@@ -150,6 +176,60 @@ class ViewTest(unittest.TestCase):
         self.assertEqual(len(failures), 1)
         with quorvane.View(GREEN_PAGE, 64, 48):
             pass  # nothing was left running
+
+    def test_a_host_scheme_serves_pages_and_their_fetches(self):
+        asked = []
+
+        def serve(url, view):
+            asked.append((url, view))
+            if url.endswith("broken.json"):
+                raise KeyError("from the resource handler")
+            return GAME_PAGES.get(url)
+        recorder = Recorder()
+        quorvane.serve("game", serve)
+        try:
+            with quorvane.View("game://ui/index.html", 64, 48,
+                               on_event=recorder.on_event) as view:
+                with self.assertRaises(KeyError):
+                    view.pump_until(lambda: False, timeout=20)
+                view.pump_until(lambda: recorder.titles)
+        finally:
+            quorvane.serve("game", None)
+        self.assertEqual(recorder.titles, ["café 1200 failed failed"])
+        self.assertEqual({url for url, _ in asked}, {"game://ui/" + name for name in (
+            "index.html", "score.json", "missing.json", "broken.json")})
+        self.assertTrue(all(asker is view for _, asker in asked))
+
+    def test_history_zoom_and_a_chosen_file(self):
+        recorder, chosen = Recorder(), tempfile.NamedTemporaryFile("w", suffix=".txt")
+        chosen.write("saved game")
+        chosen.flush()
+
+        def on_event(event, value, text):
+            recorder.on_event(event, value, text)
+            if event == quorvane.Event.FILE_CHOOSER:
+                view.answer_files([chosen.name])
+
+        def seen(event, value=None):
+            return any(e == event and value in (None, v) for e, v, _ in recorder.events)
+        quorvane.serve("game", lambda url, view: GAME_PAGES.get(url))
+        try:
+            with quorvane.View("game://ui/one.html", 100, 40, on_event=on_event) as view:
+                view.pump_until(lambda: "one" in recorder.titles)
+                view.load("game://ui/files.html")
+                view.pump_until(lambda: seen(quorvane.Event.HISTORY, 1))
+                view.mouse_button(50, 20, quorvane.Button.LEFT, True)
+                view.mouse_button(50, 20, quorvane.Button.LEFT, False)
+                name = os.path.basename(chosen.name)
+                view.pump_until(lambda: recorder.titles[-1] == name + "=saved game")
+                view.back()
+                view.pump_until(lambda: seen(quorvane.Event.HISTORY, 2))
+                view.pump_until(lambda: recorder.titles[-1] == "one")
+                view.zoom(2)
+                view.pump_until(lambda: recorder.titles[-1] == "width 50")
+        finally:
+            quorvane.serve("game", None)
+            chosen.close()
 
 
 if __name__ == "__main__":
