@@ -50,7 +50,9 @@ bool LoadQuorvane(QuorvaneApi& api, std::string& error) {
          QUORV_FIND(ViewSetFrameCallback) &&
          QUORV_FIND(ViewSetBackgroundColor) && QUORV_FIND(ViewSetScale) &&
          QUORV_FIND(ViewSetEventCallback) && QUORV_FIND(ViewSetQueryCallback) &&
-         QUORV_FIND(ViewAnswerDialog) && QUORV_FIND(ViewAnswerFileChooser);
+         QUORV_FIND(ViewAnswerDialog) && QUORV_FIND(ViewAnswerFileChooser) &&
+         QUORV_FIND(ViewGoBack) && QUORV_FIND(ViewGoForward) && QUORV_FIND(ViewReload) &&
+         QUORV_FIND(ViewSetZoom);
 #undef QUORV_FIND
   return found;
 }

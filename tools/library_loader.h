@@ -55,6 +55,10 @@ struct QuorvaneApi {
   decltype(&QUORV_ViewSetQueryCallback) ViewSetQueryCallback = nullptr;
   decltype(&QUORV_ViewAnswerDialog) ViewAnswerDialog = nullptr;
   decltype(&QUORV_ViewAnswerFileChooser) ViewAnswerFileChooser = nullptr;
+  decltype(&QUORV_ViewGoBack) ViewGoBack = nullptr;
+  decltype(&QUORV_ViewGoForward) ViewGoForward = nullptr;
+  decltype(&QUORV_ViewReload) ViewReload = nullptr;
+  decltype(&QUORV_ViewSetZoom) ViewSetZoom = nullptr;
 };
 
 // Looks beside this program first (../lib), then where the dynamic linker looks.

@@ -270,15 +270,33 @@ def interactive(viewer_path, pages, display):
         viewer.xdotool("windowsize", window, "800", "500")
         viewer.wait_line(r"console: innerWidth 800")
 
+        # Ctrl+= zooms in a step at a time (1.1, then 1.25) and Ctrl+0 back to 1: CSS pixels
+        # grow, the window keeps its size.
+        mark = viewer.line_count()
+        viewer.xdotool("key", "ctrl+equal", "ctrl+equal")
+        viewer.wait_line(r"console: innerWidth 640", mark)
+        mark = viewer.line_count()
+        viewer.xdotool("key", "ctrl+0")
+        viewer.wait_line(r"console: innerWidth 800", mark)
+
         # Ctrl+R loads the page again; Ctrl+L loads what is typed on standard input.
         mark = viewer.line_count()
         viewer.xdotool("key", "ctrl+r")
         viewer.wait_line(r"console: ready 800x500", mark)
         viewer.xdotool("key", "ctrl+l")
         viewer.process.stdin.write(
-            b"data:text/html,<script>console.log('typed address')</script>\n")
+            b"data:text/html,<script>onpageshow = () => console.log('typed address')</script>\n")
         viewer.process.stdin.flush()
         viewer.wait_line(r"(address to load: )?console: typed address")
+
+        # Alt+Left goes back to the test page, Alt+Right forward again (each page may come
+        # from WebKit's page cache, which shows it again without running its script).
+        mark = viewer.line_count()
+        viewer.xdotool("key", "alt+Left")
+        viewer.wait_line(r"console: pageshow", mark)
+        mark = viewer.line_count()
+        viewer.xdotool("key", "alt+Right")
+        viewer.wait_line(r"console: typed address", mark)
 
         # Ctrl+Q leaves no engine process behind.
         children = wait_for("the engine's processes", viewer.engine_processes)

@@ -15,7 +15,8 @@ const char kViewerUsage[] =
     "  --frame-rate   most frames per second the page paints (1 to 60)\n"
     "  --profile      keep cookies, storage and cache in DIR across runs\n"
     "  --inspect      serve the inspector at http://127.0.0.1:PORT/ (no authentication)\n"
-    "keys: Ctrl+R reload, Ctrl+L type an address on standard input, Ctrl+Q quit\n";
+    "keys: Ctrl+R reload, Ctrl+L type an address on standard input, Ctrl+Q quit,\n"
+    "      Alt+Left back, Alt+Right forward, Ctrl+= zoom in, Ctrl+- zoom out, Ctrl+0 zoom 1\n";
 
 namespace {
 

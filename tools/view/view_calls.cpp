@@ -34,8 +34,16 @@ void ViewCalls::AnswerDialog(bool accept, const char* text) const {
 }
 
 void ViewCalls::AnswerFileChooser(const char* const* paths, int count) const {
-  api_.ViewAnswerFileChooser(main() ? api_.MainView() : view_, paths, count);
+  api_.ViewAnswerFileChooser(id(), paths, count);
 }
+
+void ViewCalls::GoBack() const { api_.ViewGoBack(id()); }
+
+void ViewCalls::GoForward() const { api_.ViewGoForward(id()); }
+
+void ViewCalls::Reload() const { api_.ViewReload(id()); }
+
+void ViewCalls::SetZoom(double zoom) const { api_.ViewSetZoom(id(), zoom); }
 
 void ViewCalls::MouseMove(int x, int y, std::uint32_t modifiers) const {
   main() ? api_.MouseMove(x, y, modifiers) : api_.ViewMouseMove(view_, x, y, modifiers);

@@ -25,6 +25,10 @@ class ViewCalls {
   void SetQueryCallback(QUORV_QueryCallback callback, void* user) const;
   void AnswerDialog(bool accept, const char* text) const;
   void AnswerFileChooser(const char* const* paths, int count) const;
+  void GoBack() const;
+  void GoForward() const;
+  void Reload() const;
+  void SetZoom(double zoom) const;
 
   void MouseMove(int x, int y, std::uint32_t modifiers) const;
   void MouseButton(int x, int y, int button, bool pressed, std::uint32_t modifiers) const;
@@ -37,6 +41,8 @@ class ViewCalls {
 
  private:
   bool main() const { return view_ == kMainView; }
+  // The library's id of the view, for the calls that only come with one.
+  std::int32_t id() const { return main() ? api_.MainView() : view_; }
 
   const QuorvaneApi& api_;
   const std::int32_t view_;

@@ -169,7 +169,22 @@ bool Viewer::HandleShortcut(const SDL_KeyboardEvent& key) {
   Pane& pane = *panes_[std::size_t(input_.keyboard())];
   switch (shortcut) {
     case Shortcut::kReload:
-      pane.view.LoadURL(pane.events.address().c_str());
+      pane.view.Reload();
+      break;
+    case Shortcut::kBack:
+      pane.view.GoBack();
+      break;
+    case Shortcut::kForward:
+      pane.view.GoForward();
+      break;
+    case Shortcut::kZoomIn:
+    case Shortcut::kZoomOut:
+      pane.zoom = ZoomStep(pane.zoom, shortcut == Shortcut::kZoomIn);
+      pane.view.SetZoom(pane.zoom);
+      break;
+    case Shortcut::kZoomReset:
+      pane.zoom = 1.0;
+      pane.view.SetZoom(pane.zoom);
       break;
     case Shortcut::kTypeAddress:
       wants_address_ = true;

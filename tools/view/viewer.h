@@ -43,6 +43,7 @@ class Viewer {
     EchoQueries queries;
     Tile tile;  // where it shows, in window coordinates
     bool fresh = false;  // a frame came since the window was last drawn
+    double zoom = 1.0;
   };
 
   static void OnFrame(const QUORV_Frame* frame, void* pane);
