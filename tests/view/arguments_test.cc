@@ -24,13 +24,14 @@ TEST(ViewerArguments, DefaultsWithAPageOnly) {
   EXPECT_EQ(options.frame_rate, 0);
   EXPECT_EQ(options.profile, "");
   EXPECT_EQ(options.inspect_port, 0);
+  EXPECT_EQ(options.downloads, "");
 }
 
 TEST(ViewerArguments, EveryOption) {
   ViewerOptions options;
   ASSERT_EQ(Parse({"--size", "800x450", "--scale", "1.5", "https://example.org/",
                    "--transparent", "--frame-rate", "60", "--profile", "/tmp/p", "--inspect",
-                   "9226"},
+                   "9226", "--downloads", "saved"},
                   options),
             ParseResult::kRun);
   EXPECT_EQ(options.pages, std::vector<std::string>{"https://example.org/"});
@@ -41,6 +42,7 @@ TEST(ViewerArguments, EveryOption) {
   EXPECT_EQ(options.frame_rate, 60);
   EXPECT_EQ(options.profile, "/tmp/p");
   EXPECT_EQ(options.inspect_port, 9226);
+  EXPECT_EQ(options.downloads, "saved");
 }
 
 TEST(ViewerArguments, BadOnesAreRefused) {
@@ -58,6 +60,8 @@ TEST(ViewerArguments, BadOnesAreRefused) {
       {"--frame-rate", "0", "a.html"},
       {"--frame-rate", "2.5", "a.html"},
       {"--profile", "", "a.html"},
+      {"--downloads", "", "a.html"},
+      {"a.html", "--downloads"},
       {"--inspect", "0", "a.html"},
       {"--inspect", "65536", "a.html"},
       {"--inspect", "92.5", "a.html"},

@@ -371,7 +371,8 @@ def dialogs(viewer_path, pages, display):
 
 def files(viewer_path, pages, display):
     """The inspector lists the page at --inspect's port; a file input's chooser asks for paths
-    on standard input, and the page reads the files typed there."""
+    on standard input, and the page reads the files typed there; a download is saved in
+    --downloads' directory."""
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         port = probe.getsockname()[1]
@@ -382,7 +383,7 @@ def files(viewer_path, pages, display):
         with open(paths[-1], "w") as file:
             file.write(text)
     viewer = Viewer(viewer_path, display, os.path.join(pages, "files.html"), "--size", "320x240",
-                    "--inspect", str(port))
+                    "--inspect", str(port), "--downloads", folder)
     try:
         viewer.wait_line(r"console: ready")
         window = viewer.find_window()
@@ -402,11 +403,29 @@ def files(viewer_path, pages, display):
         viewer.process.stdin.flush()
         viewer.wait_line(r"files for the page \(\.txt,text/plain\), one a line, an empty line "
                          r"ends: console: files one\.txt=first\|two\.txt=second")
+
+        # A link over the whole page that downloads its text.
+        viewer.xdotool("key", "ctrl+l")
+        viewer.process.stdin.write(
+            b"data:text/html,<a download=saved.txt href='data:text/plain,hello' "
+            b"style='position:fixed;inset:0'>save</a><script>console.log('link')</script>\n")
+        viewer.process.stdin.flush()
+        viewer.wait_line(r"(address to load: )?console: link")
+        mark = viewer.line_count()
+        viewer.xdotool("mousemove", "--window", window, "100", "100", "click", "1")
+        _, started = viewer.wait_line(r"download (\d+): data:text/plain,hello", mark)
+        saved = os.path.join(folder, "saved.txt")
+        viewer.wait_line(rf"download {started.group(1)} saved: {re.escape(saved)}", mark)
+        paths.append(saved)
+        with open(saved) as file:
+            if file.read() != "hello":
+                raise Failure("the download was not saved whole")
         viewer.quit()
     finally:
         viewer.kill()
         for path in paths:
-            os.remove(path)
+            if os.path.exists(path):
+                os.remove(path)
         os.rmdir(folder)
 
 

@@ -7,7 +7,7 @@
 
 const char kViewerUsage[] =
     "usage: quorvane-view URL|FILE [URL|FILE...] [--size WxH] [--scale S] [--transparent]\n"
-    "                     [--frame-rate N] [--profile DIR] [--inspect PORT]\n"
+    "                     [--frame-rate N] [--profile DIR] [--inspect PORT] [--downloads DIR]\n"
     "  several pages show tiled in the window; the keyboard goes to the one last clicked\n"
     "  --size         window size, default 1280x720\n"
     "  --scale        device pixels per view pixel (0.25 to 4), default the window's own\n"
@@ -15,6 +15,7 @@ const char kViewerUsage[] =
     "  --frame-rate   most frames per second the page paints (1 to 60)\n"
     "  --profile      keep cookies, storage and cache in DIR across runs\n"
     "  --inspect      serve the inspector at http://127.0.0.1:PORT/ (no authentication)\n"
+    "  --downloads    save the pages' downloads in DIR, an existing directory (else refused)\n"
     "keys: Ctrl+R reload, Ctrl+L type an address on standard input, Ctrl+Q quit,\n"
     "      Alt+Left back, Alt+Right forward, Ctrl+= zoom in, Ctrl+- zoom out, Ctrl+0 zoom 1\n";
 
@@ -63,6 +64,9 @@ ParseResult ParseArguments(int argc, const char* const* argv, ViewerOptions& opt
     } else if (arg == "--profile" && has_value) {
       options.profile = argv[++i];
       if (options.profile.empty()) return ParseResult::kBad;
+    } else if (arg == "--downloads" && has_value) {
+      options.downloads = argv[++i];
+      if (options.downloads.empty()) return ParseResult::kBad;
     } else if (arg.rfind("--", 0) == 0 || arg.empty()) {
       return ParseResult::kBad;
     } else {

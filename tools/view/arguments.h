@@ -12,6 +12,7 @@ struct ViewerOptions {
   bool transparent = false;
   int frame_rate = 0;  // 0 leaves the library's own
   std::string profile;
+  std::string downloads;  // where downloads are saved; empty: they are refused
   int inspect_port = 0;  // 0: no inspector
 };
 

@@ -18,6 +18,12 @@ const char* ConsolePrefix(std::int64_t level) {
   }
 }
 
+// "download ID: URL", then "download ID saved: PATH" or "download ID failed: REASON".
+void PrintDownload(std::int64_t id, const char* outcome, const std::string& text) {
+  std::fprintf(stderr, "download %lld%s: %s\n", static_cast<long long>(id), outcome,
+               TerminalLine(text).c_str());
+}
+
 }  // namespace
 
 PageEvents::PageEvents(const ViewCalls& view, SDL_Window* window, Cursors& cursors,
@@ -59,6 +65,15 @@ void PageEvents::Handle(std::int32_t event, std::int64_t value, const std::strin
     case QUORV_EVENT_DIALOG:
       dialog_kind_ = int(value);
       dialog_message_ = text;
+      break;
+    case QUORV_EVENT_DOWNLOAD:
+      PrintDownload(value, "", text);
+      break;
+    case QUORV_EVENT_DOWNLOAD_FINISHED:
+      PrintDownload(value, " saved", text);
+      break;
+    case QUORV_EVENT_DOWNLOAD_FAILED:
+      PrintDownload(value, " failed", text);
       break;
     case QUORV_EVENT_FILE_CHOOSER:
       chooser_waits_ = true;

@@ -1,6 +1,8 @@
 #include "viewer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "address_prompt.h"
@@ -50,6 +52,7 @@ Viewer::Viewer(const QuorvaneApi& api, const ViewerOptions& options, SDL_Window*
     api_.SetOption("frame-rate", std::to_string(options_.frame_rate).c_str());
   }
   if (!options_.profile.empty()) api_.SetOption("profile-directory", options_.profile.c_str());
+  if (!options_.downloads.empty()) SaveDownloadsIn(options_.downloads);
   if (options_.inspect_port > 0) {
     const std::string address = "127.0.0.1:" + std::to_string(options_.inspect_port);
     if (!api_.SetOption("inspector-address", address.c_str())) {
@@ -58,6 +61,16 @@ Viewer::Viewer(const QuorvaneApi& api, const ViewerOptions& options, SDL_Window*
   }
   // SDL turns text input on by itself; only a focused text field should take it.
   SDL_StopTextInput();
+}
+
+// The library takes an absolute path only; a relative one is the current directory's.
+void Viewer::SaveDownloadsIn(const std::string& directory) {
+  std::unique_ptr<char, decltype(&std::free)> absolute(realpath(directory.c_str(), nullptr),
+                                                       &std::free);
+  if (!absolute || !api_.SetOption("download-directory", absolute.get())) {
+    std::fprintf(stderr, "quorvane-view: downloads cannot be saved in %s (not a directory); "
+                         "they are refused\n", directory.c_str());
+  }
 }
 
 Viewer::~Viewer() {

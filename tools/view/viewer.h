@@ -50,6 +50,7 @@ class Viewer {
   static void OnAudio(const std::int16_t* samples, std::int32_t frames, std::int32_t channels,
                       std::int32_t sample_rate, void* self);
 
+  void SaveDownloadsIn(const std::string& directory);
   // Makes a view for each page past the first; false when the library made none.
   bool CreateViews();
   void Handle(const SDL_Event& event);
