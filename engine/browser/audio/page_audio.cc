@@ -70,8 +70,7 @@ void SetPageAudioListener(std::shared_ptr<PageAudioListener> listener) {
 }
 
 void SetViewAudioListener(ViewId view, std::shared_ptr<PageAudioListener> listener) {
-  Engine* running = Engine::Get();
-  EngineView* found = running ? running->FindView(view) : nullptr;
+  EngineView* found = Engine::RunningView(view);
   if (!found) return;
   found->SetAudioListener(std::move(listener));
   if (!HasPageAudioListener()) Waiting().Clear();

@@ -114,6 +114,11 @@ EngineView* Engine::RunningMainView() {
   return running ? running->main_view() : nullptr;
 }
 
+EngineView* Engine::RunningView(ViewId id) {
+  Engine* running = Get();
+  return running ? running->FindView(id) : nullptr;
+}
+
 EngineView* Engine::main_view() {
   return browsers_.empty() ? nullptr : browsers_.front()->view();
 }

@@ -31,6 +31,8 @@ class Engine {
                                       const CefBrowserSettings& settings);
   // The running engine's main view: its first browser's; null when there is none or it is muted.
   static EngineView* RunningMainView();
+  // The running engine's view named `id`; null when no engine runs or as FindView.
+  static EngineView* RunningView(ViewId id);
   // A view loading `url`, related to the main view unless the views' processes are separate; 0
   // without a main view.
   ViewId CreateView(const std::string& url, int width, int height);
@@ -90,8 +92,7 @@ class Engine {
 // such view runs (or it was destroyed).
 template <class Action>
 void WithRunningView(ViewId id, Action action) {
-  Engine* running = Engine::Get();
-  EngineView* found = running ? running->FindView(id) : nullptr;
+  EngineView* found = Engine::RunningView(id);
   if (!found) return;
   ScopedEngineContext scope;
   action(*found);

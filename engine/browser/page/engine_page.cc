@@ -8,12 +8,6 @@
 namespace engine {
 namespace {
 
-// The running engine's view named `id`, unless it is gone or muted.
-EngineView* RunningView(ViewId id) {
-  Engine* running = Engine::Get();
-  return running ? running->FindView(id) : nullptr;
-}
-
 // The router of the running engine's view that holds the pending query `id`, whichever view it
 // is: query ids are unique in the process, so an answer needs no view.
 QueryRouter* Owning(std::int64_t id) {
@@ -46,11 +40,11 @@ const PageQuerySender* FindPageQuerySender(std::int64_t id) {
 }
 
 void SetViewPageEventHandler(ViewId view, std::function<void(const PageEvent&)> handler) {
-  if (EngineView* found = RunningView(view)) found->SetPageEventHandler(std::move(handler));
+  if (EngineView* found = Engine::RunningView(view)) found->SetPageEventHandler(std::move(handler));
 }
 
 void SetViewPageQueryHandler(ViewId view, std::function<void(const PageQuery&)> handler) {
-  if (EngineView* found = RunningView(view)) found->SetPageQueryHandler(std::move(handler));
+  if (EngineView* found = Engine::RunningView(view)) found->SetPageQueryHandler(std::move(handler));
 }
 
 std::int64_t EvaluatePageScript(const std::string& script) {
@@ -58,7 +52,7 @@ std::int64_t EvaluatePageScript(const std::string& script) {
 }
 
 std::int64_t EvaluateViewScript(ViewId view, const std::string& script) {
-  EngineView* found = RunningView(view);
+  EngineView* found = Engine::RunningView(view);
   ScriptRunner* scripts = found ? found->scripts() : nullptr;
   if (!scripts || !IsUtf8(script)) return 0;
   ScopedEngineContext scope;
@@ -70,7 +64,7 @@ void AnswerScriptDialog(bool accept, const std::string& text) {
 }
 
 void AnswerViewDialog(ViewId view, bool accept, const std::string& text) {
-  EngineView* found = RunningView(view);
+  EngineView* found = Engine::RunningView(view);
   PageEvents* events = found ? found->events() : nullptr;
   if (!events) return;
   ScopedEngineContext scope;

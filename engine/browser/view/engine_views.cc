@@ -29,16 +29,11 @@ void DestroyView(ViewId view) {
 }
 
 void LoadViewUrl(ViewId view, const std::string& url) {
-  Engine* running = Engine::Get();
-  EngineView* found = running ? running->FindView(view) : nullptr;
-  if (!found) return;
-  ScopedEngineContext scope;
-  found->Load(url);
+  WithRunningView(view, [&](EngineView& found) { found.Load(url); });
 }
 
 void ResizeView(ViewId view, int width, int height) {
-  Engine* running = Engine::Get();
-  EngineView* found = running ? running->FindView(view) : nullptr;
+  EngineView* found = Engine::RunningView(view);
   if (!found || found == Engine::RunningMainView()) return;
   ScopedEngineContext scope;
   found->Resize(width, height);
@@ -49,23 +44,20 @@ void SetViewFrameHandler(ViewId view, std::function<void(const FramePixels&)> ha
 }
 
 void SetViewBackground(ViewId view, std::uint32_t rgba) {
-  Engine* running = Engine::Get();
-  EngineView* found = running ? running->FindView(view) : nullptr;
-  if (!found) return;
-  ScopedEngineContext scope;
-  ViewLook look = found->look();
-  look.background = rgba;
-  found->SetLook(look);
+  WithRunningView(view, [&](EngineView& found) {
+    ViewLook look = found.look();
+    look.background = rgba;
+    found.SetLook(look);
+  });
 }
 
 void SetViewScale(ViewId view, double scale) {
-  Engine* running = Engine::Get();
-  EngineView* found = running ? running->FindView(view) : nullptr;
-  if (!found || std::isnan(scale)) return;
-  ScopedEngineContext scope;
-  ViewLook look = found->look();
-  look.scale = std::clamp(scale, kMinScale, kMaxScale);
-  found->SetLook(look);
+  if (std::isnan(scale)) return;
+  WithRunningView(view, [&](EngineView& found) {
+    ViewLook look = found.look();
+    look.scale = std::clamp(scale, kMinScale, kMaxScale);
+    found.SetLook(look);
+  });
 }
 
 }  // namespace engine
