@@ -15,20 +15,13 @@ namespace {
 // Run in the isolated world of a frame with the native report(screenX, screenY, link, image,
 // selection, editable). What lies under the point is read from the event's path as the window
 // sees it: the nearest link (its absolute address), the image the event targets (the source it
-// shows), whether that element takes text (a text field neither read-only nor disabled, or
-// content-editable), and the selected text: the focused text field's selected part, else the
-// window's selection. Texts are bounded here (MAX_ADDRESS, MAX_SELECTION UTF-16 units) and lone
-// surrogates, which have no UTF-8, replaced.
+// shows), whether that element takes text, and the selected text: the focused text field's
+// selected part, else the window's selection. Texts are bounded here (MAX_ADDRESS, MAX_SELECTION
+// UTF-16 units) and lone surrogates, which have no UTF-8, replaced.
 constexpr char kWatchSource[] = R"JS(
 (function (report) {
   'use strict';
-  const textTypes = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
-  const textField = node => node instanceof HTMLTextAreaElement ||
-      (node instanceof HTMLInputElement && textTypes.has(node.type));
-  function editable(node) {
-    if (textField(node)) return !node.readOnly && !node.disabled;
-    return node instanceof HTMLElement && node.isContentEditable;
-  }
+  WORLD_HELPERS
   const address = text =>
       typeof text === 'string' && text && text.length <= MAX_ADDRESS ? text : null;
   function link(path) {
@@ -74,44 +67,13 @@ constexpr char kWatchSource[] = R"JS(
 
   addEventListener('contextmenu', event => {
     const path = event.composedPath();
-    const stages = [];
-    let settled = false;
-    function settle() {
-      settled = true;
+    afterPage(event, () => {
       const prevented = event.defaultPrevented;
       event.preventDefault();
-      for (const [node, listener, capture] of stages)
-        node.removeEventListener('contextmenu', listener, capture);
       if (!prevented && event.isTrusted) {
         report(event.screenX, event.screenY, link(path), image(path[0]), selection(),
                editable(path[0]));
       }
-    }
-    // The last stage: the window as the event bubbles, the target's own listeners when it does
-    // not bubble, or where its propagation was stopped.
-    function stage(seen, capture) {
-      if (seen !== event || settled) return;
-      const phase = event.eventPhase;
-      if (event.cancelBubble ||
-          (event.currentTarget === window && phase === Event.BUBBLING_PHASE) ||
-          (!event.bubbles && phase === Event.AT_TARGET && !capture))
-        settle();
-    }
-    const early = seen => stage(seen, true);
-    const late = seen => stage(seen, false);
-    for (const node of path) {
-      if (node !== window) {
-        node.addEventListener('contextmenu', early, true);
-        stages.push([node, early, true]);
-      }
-      node.addEventListener('contextmenu', late, false);
-      stages.push([node, late, false]);
-    }
-    // Stopped where none of these listeners could see it: they go with the event.
-    setTimeout(() => {
-      if (settled) return;
-      for (const [node, listener, capture] of stages)
-        node.removeEventListener('contextmenu', listener, capture);
     });
   }, true);
 })
@@ -120,7 +82,7 @@ constexpr char kWatchSource[] = R"JS(
 // The watcher's source with its bounds written in: an address of more bytes than the notice
 // carries is none, and kMaxMenuSelectionBytes units hold at least that many bytes of text.
 std::string WatchSource() {
-  std::string source = kWatchSource;
+  std::string source = WithWorldHelpers(kWatchSource);
   const std::pair<const char*, unsigned> kBounds[] = {
       {"MAX_ADDRESS", kMaxMenuAddressBytes}, {"MAX_SELECTION", kMaxMenuSelectionBytes}};
   for (const auto& [name, value] : kBounds) {

@@ -6,13 +6,9 @@
 // The watcher also keeps the view's mouse input alive: WPE shows no context menu, and a menu
 // WebKit made for a contextmenu that nobody prevented (page script's own events included) takes
 // every later mouse event of the view. So it prevents every contextmenu, but only after the
-// page's own listeners have had it, so that it can tell whether the page did: its listener on
-// the window, in the capture phase, is the first of all to run (it is added before any page
-// script); it then adds one to every node on the event's path, each running after the page's
-// own on that node, and the last of them to run (at the window as the event bubbles, at the
-// target of one that does not bubble, or where the page stopped its propagation) reads the page's
-// decision and prevents the event. A page's own contextmenu thus always ends prevented, unless
-// the page made it not cancelable: then the page's next right-click takes its mouse input.
+// page's own listeners have had it (afterPage, engine_worlds.h), so that it can tell whether the
+// page did. A page's own contextmenu thus always ends prevented, unless the page made it not
+// cancelable: then the page's next right-click takes its mouse input.
 // When the page did not prevent a trusted one, kContextMenu goes to the view (engine_messages.h).
 #pragma once
 

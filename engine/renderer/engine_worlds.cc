@@ -1,5 +1,6 @@
 #include "engine_worlds.h"
 
+#include <cstring>
 #include <vector>
 
 #include "gobject_ptr.h"
@@ -8,6 +9,58 @@
 
 namespace engine {
 namespace renderer {
+namespace {
+
+constexpr char kWorldHelpers[] = R"JS(
+  const textTypes = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
+  const textField = node => node instanceof HTMLTextAreaElement ||
+      (node instanceof HTMLInputElement && textTypes.has(node.type));
+  function editable(node) {
+    if (textField(node)) return !node.readOnly && !node.disabled;
+    return node instanceof HTMLElement && node.isContentEditable;
+  }
+  function afterPage(event, settle) {
+    const stages = [];
+    let settled = false;
+    const removeStages = () => {
+      for (const [node, listener, capture] of stages)
+        node.removeEventListener(event.type, listener, capture);
+    };
+    function stage(seen, capture) {
+      if (seen !== event || settled) return;
+      const phase = event.eventPhase;
+      if (event.cancelBubble ||
+          (event.currentTarget === window && phase === Event.BUBBLING_PHASE) ||
+          (!event.bubbles && phase === Event.AT_TARGET && !capture)) {
+        settled = true;
+        removeStages();
+        settle();
+      }
+    }
+    const early = seen => stage(seen, true);
+    const late = seen => stage(seen, false);
+    for (const node of event.composedPath()) {
+      if (node !== window) {
+        node.addEventListener(event.type, early, true);
+        stages.push([node, early, true]);
+      }
+      node.addEventListener(event.type, late, false);
+      stages.push([node, late, false]);
+    }
+    // Stopped where none of these listeners could see it: they go with the event.
+    setTimeout(() => { if (!settled) removeStages(); });
+  }
+)JS";
+
+}  // namespace
+
+std::string WithWorldHelpers(const char* source) {
+  constexpr char kMark[] = "WORLD_HELPERS";
+  std::string result = source;
+  const std::size_t at = result.find(kMark);
+  if (at != std::string::npos) result.replace(at, std::strlen(kMark), kWorldHelpers);
+  return result;
+}
 
 void InstallInWorld(JSCContext* context, const char* source, const char* what,
                     std::initializer_list<JSCValue*> arguments) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace engine {
 namespace renderer {
@@ -15,6 +16,16 @@ namespace renderer {
 // is logged as "<what> not watched: <message>".
 void InstallInWorld(JSCContext* context, const char* source, const char* what,
                     std::initializer_list<JSCValue*> arguments);
+
+// `source` with "WORLD_HELPERS" replaced by the functions the worlds' listeners share:
+// editable(node), whether the node takes text (a text field neither read-only nor disabled, or
+// content-editable), and afterPage(event, settle), which calls settle() once every listener the
+// page has for `event` has had it, so that the page's decision can be read. Called from the
+// world's listener on the window in the capture phase, the first of all to run (it is added before
+// any page script), afterPage adds a listener to every node on the event's path, each running
+// after the page's own on that node; the last of them to run (at the window as the event bubbles,
+// at the target of one that does not bubble, or where the page stopped its propagation) settles.
+std::string WithWorldHelpers(const char* source);
 
 // Sends the message `name` with `parameters` (may be null; a floating reference is taken) to
 // the view of the page `page_id`, if the page is still there.
