@@ -45,4 +45,9 @@ constexpr char kContextMenu[] = "Quorvane.ContextMenu";
 constexpr unsigned kMaxMenuAddressBytes = 64 * 1024;
 constexpr unsigned kMaxMenuSelectionBytes = 64 * 1024;
 
+// Renderer to browser, without parameters: a trusted paste event on an element that takes text,
+// which the page did not prevent and the renderer did (engine/renderer/paste_watcher.h); the
+// browser side inserts the clipboard's text as typed text.
+constexpr char kPasteAsTyped[] = "Quorvane.PasteAsTyped";
+
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "focus_watcher.h"
 #include "host_media_reader.h"
 #include "host_scripts.h"
+#include "paste_watcher.h"
 #include "render_browser.h"
 #include "window_notices.h"
 
@@ -65,6 +66,7 @@ class RenderProcess {
   DownloadLinkNotices download_links_;
   HostMediaReader media_;
   ContextMenuWatcher menus_;
+  PasteWatcher pastes_;
 };
 
 }  // namespace renderer

@@ -622,8 +622,9 @@ QUORV_EXPORT void QUORV_ViewImeSetComposition(int32_t view, const char* text, in
  * clipboard or comes from it (a host that wants it there reads the selection from
  * QUORV_EVENT_CONTEXT_MENU). "paste" inserts plain text as typing does: the page sees input
  * events of type "insertText" and no paste event (the engine's own paste garbles every character
- * beyond ASCII here; Control+V through QUORV_KeyEvent still uses it). An edit may overtake keys
- * and text sent just before it that the page has not handled yet. */
+ * beyond ASCII here). A paste by key (Control+V or Shift+Insert through QUORV_KeyEvent) fires
+ * the page's paste event first; one the page does not prevent inserts the same way. An edit may
+ * overtake keys and text sent just before it that the page has not handled yet. */
 QUORV_EXPORT void QUORV_ViewEditCommand(int32_t view, const char* command);
 
 #ifdef __cplusplus

@@ -372,4 +372,76 @@ TEST_F(EditCommand, CopyCutAndPasteBetweenFields) {
   }
 }
 
+void ControlKey(const char* key, const char* code) {
+  QUORV_KeyEvent(key, code, 1, QUORV_MOD_CONTROL);
+  QUORV_KeyEvent(key, code, 0, QUORV_MOD_CONTROL);
+}
+
+// Control+C and Control+V (or Shift+Insert) as the host's key events run WebKit's own copy and
+// paste, whose paste read the clipboard's UTF-8 as Latin-1 ("é" came as "Ã©"), into text fields
+// and editable content alike. A page that takes the paste itself still decides: nothing is
+// inserted for it.
+TEST_F(EditCommand, KeyboardPasteKeepsTheTextWhole) {
+  const std::string page = HtmlPage(
+      "<!doctype html><meta charset='utf-8'><body style='margin:0'>"
+      "<input id=first style='position:absolute;left:10px;top:10px;width:150px;height:30px'>"
+      "<textarea id=second style='position:absolute;left:200px;top:10px;width:150px;"
+      "height:30px'></textarea>"
+      "<input id=third style='position:absolute;left:10px;top:60px;width:150px;height:30px'>"
+      "<div id=fourth contenteditable style='position:absolute;left:200px;top:60px;"
+      "width:150px;height:30px'></div>"
+      "<script>for (const field of [first, second, third, fourth]) {"
+      "  field.addEventListener('focus', () => console.log('focus ' + field.id));"
+      "  field.addEventListener('input', () =>"
+      "    console.log(field.id + '=' + (field.value ?? field.textContent)));"
+      "}"
+      "addEventListener('copy', () => console.log('copied'));"
+      "second.addEventListener('keydown', event => {"
+      "  if (event.key === 'Enter') console.log('enter with ' + second.value);"
+      "});"
+      "third.addEventListener('paste', event => {"
+      "  event.preventDefault();"
+      "  console.log('third took ' + event.clipboardData.getData('text/plain').length);"
+      "});</script>");
+  ASSERT_EQ(Start(page.c_str(), kWidth, kHeight), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !Events(QUORV_EVENT_LOAD_FINISHED).empty(); }));
+  const std::string typed = "h\xC3\xA9llo w\xC3\xB6rld \xE6\xBC\xA2 \xF0\x9F\x98\x80";
+  Click(50, 25);
+  ASSERT_TRUE(WaitForLog("focus first"));
+  QUORV_TextInput(typed.c_str());
+  ASSERT_TRUE(WaitForLog("first=" + typed));
+  ControlKey("a", "KeyA");
+  ControlKey("c", "KeyC");
+  // Key events and mouse events reach the page each in their own order.
+  ASSERT_TRUE(WaitForLog("copied"));
+
+  Click(250, 25);
+  ASSERT_TRUE(WaitForLog("focus second"));
+  ControlKey("v", "KeyV");
+  // The paste lands before the next key.
+  QUORV_KeyEvent("Enter", "Enter", 1, 0);
+  QUORV_KeyEvent("Enter", "Enter", 0, 0);
+  EXPECT_TRUE(WaitForLog("second=" + typed));
+  EXPECT_TRUE(WaitForLog("enter with " + typed));
+  Click(250, 75);
+  ASSERT_TRUE(WaitForLog("focus fourth"));
+  QUORV_KeyEvent("Insert", "Insert", 1, QUORV_MOD_SHIFT);
+  QUORV_KeyEvent("Insert", "Insert", 0, QUORV_MOD_SHIFT);
+  EXPECT_TRUE(WaitForLog("fourth=" + typed));
+
+  Click(50, 75);
+  ASSERT_TRUE(WaitForLog("focus third"));
+  ControlKey("v", "KeyV");
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const std::string& text : Texts(QUORV_EVENT_CONSOLE)) {
+      if (text.rfind("third took ", 0) == 0) return true;
+    }
+    return false;
+  }));
+  PumpFor(std::chrono::milliseconds(300));
+  for (const std::string& text : Texts(QUORV_EVENT_CONSOLE)) {
+    EXPECT_NE(text.rfind("third=", 0), 0u) << "pasted into a field whose page took the paste";
+  }
+}
+
 }  // namespace

@@ -150,8 +150,9 @@ TEST_F(Input, TabAndShiftTabMoveTheFocus) {
   EXPECT_TRUE(WaitForReport("b"));
 }
 
-// Copy, cut and paste work within the view through WPE's in-process pasteboard. Undo does not:
-// WPE 2.38 keeps no undo stack for editing.
+// Copy, cut and paste work within the view through WPE's in-process pasteboard; a paste goes in
+// as typed text (WebKit's own would garble all but ASCII). Undo does not: WPE 2.38 keeps no undo
+// stack for editing.
 TEST_F(Input, CopyCutAndPasteWithinTheView) {
   StartPage(kField, kReportValue);
   Click(50, 25);
@@ -161,7 +162,7 @@ TEST_F(Input, CopyCutAndPasteWithinTheView) {
   Press("c", "KeyC", QUORV_MOD_CONTROL);
   Press("End", "End");
   Press("v", "KeyV", QUORV_MOD_CONTROL);
-  EXPECT_TRUE(WaitForReport("insertFromPaste:copied=copiedcopied"));
+  EXPECT_TRUE(WaitForReport("insertText:copied=copiedcopied"));
   Press("a", "KeyA", QUORV_MOD_CONTROL);
   Press("x", "KeyX", QUORV_MOD_CONTROL);
   EXPECT_TRUE(WaitForReport("deleteByCut:null="));

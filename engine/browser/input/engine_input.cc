@@ -1,6 +1,5 @@
 #include "engine_input.h"
 
-#include "clipboard_text.h"
 #include "engine.h"
 
 namespace engine {
@@ -51,7 +50,6 @@ void SetViewFocused(ViewId view, bool focused) {
   WithInput(view, [&](PageInput& input) { input.SetFocused(focused); });
 }
 
-// WebKit's own paste reads the clipboard's UTF-8 as Latin-1 here, so the text goes in as typed.
 void RunEditCommand(ViewId view, EditCommand command) {
   WithRunningView(view, [&](EngineView& found) {
     if (!found.input()) return;
@@ -66,7 +64,7 @@ void RunEditCommand(ViewId view, EditCommand command) {
         found.RunEditingCommand(WEBKIT_EDITING_COMMAND_SELECT_ALL);
         break;
       case EditCommand::kPaste:
-        if (const std::string text = ClipboardText(); !text.empty()) found.InsertText(text);
+        found.PasteAsTyped();
         break;
     }
   });

@@ -1,5 +1,7 @@
 #include "engine_view.h"
 
+#include "clipboard_text.h"
+#include "engine_messages.h"
 #include "engine_settings.h"
 #include "inspector_server.h"
 #include "log.h"
@@ -139,7 +141,9 @@ void EngineView::RunEditingCommand(const char* command) {
   webkit_web_view_execute_editing_command(web_view(), command);
 }
 
-void EngineView::InsertText(const std::string& text) {
+void EngineView::PasteAsTyped() {
+  const std::string text = ClipboardText();
+  if (text.empty()) return;
   webkit_web_view_execute_editing_command_with_argument(web_view(), "InsertText", text.c_str());
 }
 
@@ -204,6 +208,10 @@ void EngineView::OnUserMessage(WebKitUserMessage* user_message, MessageFiles fil
   if (files_ && files_->OnRendererMessage(user_message)) return;
   if (downloads_ && downloads_->OnRendererMessage(user_message)) return;
   if (menus_ && menus_->OnRendererMessage(user_message)) return;
+  if (g_strcmp0(webkit_user_message_get_name(user_message), kPasteAsTyped) == 0) {
+    if (input()) PasteAsTyped();
+    return;
+  }
   messages_->Receive(webkit_user_message_get_name(user_message),
                      webkit_user_message_get_parameters(user_message), std::move(files));
 }

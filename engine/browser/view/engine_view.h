@@ -76,8 +76,9 @@ class EngineView : public OffscreenView::Delegate {
   void SetZoom(double zoom);
   // Runs one of WebKit's editing commands (WEBKIT_EDITING_COMMAND_*) in the focused frame.
   void RunEditingCommand(const char* command);
-  // Inserts UTF-8 text at the focused frame's caret, replacing its selection, as typing does.
-  void InsertText(const std::string& text);
+  // Inserts the clipboard's text at the focused frame's caret, replacing its selection, as typing
+  // does: WebKit's own paste reads the clipboard's UTF-8 as Latin-1 here.
+  void PasteAsTyped();
   void SetLook(const ViewLook& look);
   ViewLook look() const { return ViewLook{view_->background(), view_->scale()}; }
   WebKitWebView* web_view() const { return view_->web_view(); }
