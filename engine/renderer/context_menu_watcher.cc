@@ -6,6 +6,7 @@
 
 #include "engine_messages.h"
 #include "engine_worlds.h"
+#include "gobject_ptr.h"
 #include "utf8_cut.h"
 
 namespace engine {
@@ -127,17 +128,7 @@ void Report(double x, double y, JSCValue* link, JSCValue* image, JSCValue* selec
 
 }  // namespace
 
-ContextMenuWatcher::ContextMenuWatcher()
-    : world_(webkit_script_world_new_with_name("quorvane-menus")) {
-  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
-}
-
-ContextMenuWatcher::~ContextMenuWatcher() {
-  g_signal_handlers_disconnect_by_data(world_.get(), this);
-}
-
-void ContextMenuWatcher::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
-                                      WebKitFrame* frame, gpointer) {
+void WatchContextMenus(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame) {
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   GObjectPtr<JSCValue> report(jsc_value_new_function(
       context.get(), nullptr, G_CALLBACK(&Report), NewPageId(webkit_web_page_get_id(page)),

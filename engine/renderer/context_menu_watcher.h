@@ -14,24 +14,11 @@
 
 #include <wpe/webkit-web-extension.h>
 
-#include "gobject_ptr.h"
-
 namespace engine {
 namespace renderer {
 
-class ContextMenuWatcher {
- public:
-  ContextMenuWatcher();
-  ~ContextMenuWatcher();
-  ContextMenuWatcher(const ContextMenuWatcher&) = delete;
-  ContextMenuWatcher& operator=(const ContextMenuWatcher&) = delete;
-
- private:
-  static void WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
-                           gpointer self);
-
-  const GObjectPtr<WebKitScriptWorld> world_;
-};
+// Installs the watcher in a frame of `page` with a new global object in `world`.
+void WatchContextMenus(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame);
 
 }  // namespace renderer
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine_messages.h"
 #include "engine_worlds.h"
+#include "gobject_ptr.h"
 
 namespace engine {
 namespace renderer {
@@ -39,17 +40,7 @@ void Note(const char* address, gboolean download, const char* name, gpointer pag
 
 }  // namespace
 
-DownloadLinkNotices::DownloadLinkNotices()
-    : world_(webkit_script_world_new_with_name("quorvane-downloads")) {
-  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
-}
-
-DownloadLinkNotices::~DownloadLinkNotices() {
-  g_signal_handlers_disconnect_by_data(world_.get(), this);
-}
-
-void DownloadLinkNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
-                                       WebKitFrame* frame, gpointer) {
+void WatchDownloadLinks(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame) {
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   GObjectPtr<JSCValue> note(jsc_value_new_function(
       context.get(), nullptr, G_CALLBACK(&Note), NewPageId(webkit_web_page_get_id(page)),

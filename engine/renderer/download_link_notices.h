@@ -8,24 +8,11 @@
 
 #include <wpe/webkit-web-extension.h>
 
-#include "gobject_ptr.h"
-
 namespace engine {
 namespace renderer {
 
-class DownloadLinkNotices {
- public:
-  DownloadLinkNotices();
-  ~DownloadLinkNotices();
-  DownloadLinkNotices(const DownloadLinkNotices&) = delete;
-  DownloadLinkNotices& operator=(const DownloadLinkNotices&) = delete;
-
- private:
-  static void WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
-                           gpointer self);
-
-  const GObjectPtr<WebKitScriptWorld> world_;
-};
+// Installs the watcher in a frame of `page` with a new global object in `world`.
+void WatchDownloadLinks(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame);
 
 }  // namespace renderer
 }  // namespace engine

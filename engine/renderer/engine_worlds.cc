@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "gobject_ptr.h"
 #include "log.h"
 #include "render_process.h"
 
@@ -60,6 +59,18 @@ std::string WithWorldHelpers(const char* source) {
   const std::size_t at = result.find(kMark);
   if (at != std::string::npos) result.replace(at, std::strlen(kMark), kWorldHelpers);
   return result;
+}
+
+EngineWorld::EngineWorld(const char* name, Cleared cleared)
+    : world_(webkit_script_world_new_with_name(name)), cleared_(cleared) {
+  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&OnCleared), this);
+}
+
+EngineWorld::~EngineWorld() { g_signal_handlers_disconnect_by_data(world_.get(), this); }
+
+void EngineWorld::OnCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                            gpointer self) {
+  static_cast<EngineWorld*>(self)->cleared_(world, page, frame);
 }
 
 void InstallInWorld(JSCContext* context, const char* source, const char* what,

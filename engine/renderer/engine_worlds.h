@@ -9,8 +9,28 @@
 #include <initializer_list>
 #include <string>
 
+#include "gobject_ptr.h"
+
 namespace engine {
 namespace renderer {
+
+// One of the engine's own isolated script worlds, named `name`: `cleared` runs each time a frame
+// of a page gets a new global object in it, before any page script runs there.
+class EngineWorld {
+ public:
+  using Cleared = void (*)(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame);
+  EngineWorld(const char* name, Cleared cleared);
+  ~EngineWorld();
+  EngineWorld(const EngineWorld&) = delete;
+  EngineWorld& operator=(const EngineWorld&) = delete;
+
+ private:
+  static void OnCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                        gpointer self);
+
+  const GObjectPtr<WebKitScriptWorld> world_;
+  const Cleared cleared_;
+};
 
 // Calls the function `source` evaluates to in `context` with `arguments`; a script that throws
 // is logged as "<what> not watched: <message>".

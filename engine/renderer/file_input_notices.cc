@@ -73,19 +73,13 @@ void Ended(gpointer page_id) {
 
 }  // namespace
 
-FileInputNotices::FileInputNotices() : world_(webkit_script_world_new_with_name("quorvane-files")) {
-  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
-}
-
-FileInputNotices::~FileInputNotices() { g_signal_handlers_disconnect_by_data(world_.get(), this); }
-
 void FileInputNotices::FrameCleared(WebKitWebPage* page, WebKitFrame* frame) {
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context(frame));
   Install(context.get(), webkit_web_page_get_id(page), kWrapShowPickerSource);
 }
 
 void FileInputNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
-                                    WebKitFrame* frame, gpointer) {
+                                    WebKitFrame* frame) {
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   Install(context.get(), webkit_web_page_get_id(page), kWatchSource);
 }

@@ -19,28 +19,22 @@
 
 #include <cstdint>
 
-#include "gobject_ptr.h"
+#include "engine_worlds.h"
 
 namespace engine {
 namespace renderer {
 
 class FileInputNotices {
  public:
-  FileInputNotices();
-  ~FileInputNotices();
-  FileInputNotices(const FileInputNotices&) = delete;
-  FileInputNotices& operator=(const FileInputNotices&) = delete;
-
   // A frame of `page` has a new global object in the page's world.
   void FrameCleared(WebKitWebPage* page, WebKitFrame* frame);
 
  private:
-  static void WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
-                           gpointer self);
+  static void WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame);
   // Calls `source`, a function expression, in `context` with the page's two notices.
   static void Install(JSCContext* context, std::uint64_t page_id, const char* source);
 
-  const GObjectPtr<WebKitScriptWorld> world_;
+  EngineWorld world_{"quorvane-files", &WorldCleared};
 };
 
 }  // namespace renderer

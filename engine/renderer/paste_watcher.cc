@@ -4,6 +4,7 @@
 
 #include "engine_messages.h"
 #include "engine_worlds.h"
+#include "gobject_ptr.h"
 
 namespace engine {
 namespace renderer {
@@ -29,14 +30,7 @@ void PasteAsTyped(gpointer page_id) { SendToView(PageIdOf(page_id), kPasteAsType
 
 }  // namespace
 
-PasteWatcher::PasteWatcher() : world_(webkit_script_world_new_with_name("quorvane-paste")) {
-  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
-}
-
-PasteWatcher::~PasteWatcher() { g_signal_handlers_disconnect_by_data(world_.get(), this); }
-
-void PasteWatcher::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
-                                gpointer) {
+void WatchPastes(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame) {
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   GObjectPtr<JSCValue> paste(jsc_value_new_function(
       context.get(), nullptr, G_CALLBACK(&PasteAsTyped), NewPageId(webkit_web_page_get_id(page)),

@@ -63,10 +63,10 @@ class RenderProcess {
   HostScripts scripts_;
   WindowNotices windows_;
   FileInputNotices file_inputs_;
-  DownloadLinkNotices download_links_;
+  EngineWorld download_links_{"quorvane-downloads", &WatchDownloadLinks};
   HostMediaReader media_;
-  ContextMenuWatcher menus_;
-  PasteWatcher pastes_;
+  EngineWorld menus_{"quorvane-menus", &WatchContextMenus};
+  EngineWorld pastes_{"quorvane-paste", &WatchPastes};
 };
 
 }  // namespace renderer

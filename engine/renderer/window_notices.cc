@@ -85,12 +85,6 @@ JSCValue* NoticeFunction(JSCContext* context, std::uint64_t page_id, const char*
 // Calls `source`, a function expression, in `context` with `arguments`; a failure is logged.
 }  // namespace
 
-WindowNotices::WindowNotices() : world_(webkit_script_world_new_with_name("quorvane-windows")) {
-  g_signal_connect(world_.get(), "window-object-cleared", G_CALLBACK(&WorldCleared), this);
-}
-
-WindowNotices::~WindowNotices() { g_signal_handlers_disconnect_by_data(world_.get(), this); }
-
 void WindowNotices::MainFrameCleared(WebKitWebPage* page, WebKitFrame* frame) {
   const std::uint64_t page_id = webkit_web_page_get_id(page);
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context(frame));
@@ -100,7 +94,7 @@ void WindowNotices::MainFrameCleared(WebKitWebPage* page, WebKitFrame* frame) {
 }
 
 void WindowNotices::WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page,
-                                 WebKitFrame* frame, gpointer) {
+                                 WebKitFrame* frame) {
   if (!webkit_frame_is_main_frame(frame)) return;
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   GObjectPtr<JSCValue> follow(jsc_value_new_function(

@@ -15,26 +15,20 @@
 
 #include <wpe/webkit-web-extension.h>
 
-#include "gobject_ptr.h"
+#include "engine_worlds.h"
 
 namespace engine {
 namespace renderer {
 
 class WindowNotices {
  public:
-  WindowNotices();
-  ~WindowNotices();
-  WindowNotices(const WindowNotices&) = delete;
-  WindowNotices& operator=(const WindowNotices&) = delete;
-
   // The main frame of `page` has a new global object in the page's world.
   void MainFrameCleared(WebKitWebPage* page, WebKitFrame* frame);
 
  private:
-  static void WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
-                           gpointer self);
+  static void WorldCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame);
 
-  const GObjectPtr<WebKitScriptWorld> world_;
+  EngineWorld world_{"quorvane-windows", &WorldCleared};
 };
 
 }  // namespace renderer
