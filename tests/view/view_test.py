@@ -126,6 +126,12 @@ class Viewer:
             raise Failure(f"xdotool {' '.join(arguments)}: {result.stderr.strip()}")
         return result.stdout.strip()
 
+    def xdotool_then(self, pattern, *arguments):
+        """Runs xdotool and waits for a line matching pattern that comes after it."""
+        mark = self.line_count()
+        self.xdotool(*arguments)
+        return self.wait_line(pattern, mark)
+
     def find_window(self):
         def visible():
             result = subprocess.run(
@@ -272,17 +278,11 @@ def interactive(viewer_path, pages, display):
 
         # Ctrl+= zooms in a step at a time (1.1, then 1.25) and Ctrl+0 back to 1: CSS pixels
         # grow, the window keeps its size.
-        mark = viewer.line_count()
-        viewer.xdotool("key", "ctrl+equal", "ctrl+equal")
-        viewer.wait_line(r"console: innerWidth 640", mark)
-        mark = viewer.line_count()
-        viewer.xdotool("key", "ctrl+0")
-        viewer.wait_line(r"console: innerWidth 800", mark)
+        viewer.xdotool_then(r"console: innerWidth 640", "key", "ctrl+equal", "ctrl+equal")
+        viewer.xdotool_then(r"console: innerWidth 800", "key", "ctrl+0")
 
         # Ctrl+R loads the page again; Ctrl+L loads what is typed on standard input.
-        mark = viewer.line_count()
-        viewer.xdotool("key", "ctrl+r")
-        viewer.wait_line(r"console: ready 800x500", mark)
+        viewer.xdotool_then(r"console: ready 800x500", "key", "ctrl+r")
         viewer.xdotool("key", "ctrl+l")
         viewer.process.stdin.write(
             b"data:text/html,<script>onpageshow = () => console.log('typed address')</script>\n")
@@ -291,12 +291,8 @@ def interactive(viewer_path, pages, display):
 
         # Alt+Left goes back to the test page, Alt+Right forward again (each page may come
         # from WebKit's page cache, which shows it again without running its script).
-        mark = viewer.line_count()
-        viewer.xdotool("key", "alt+Left")
-        viewer.wait_line(r"console: pageshow", mark)
-        mark = viewer.line_count()
-        viewer.xdotool("key", "alt+Right")
-        viewer.wait_line(r"console: typed address", mark)
+        viewer.xdotool_then(r"console: pageshow", "key", "alt+Left")
+        viewer.xdotool_then(r"console: typed address", "key", "alt+Right")
 
         # Ctrl+Q leaves no engine process behind.
         children = wait_for("the engine's processes", viewer.engine_processes)
@@ -411,11 +407,11 @@ def files(viewer_path, pages, display):
             b"style='position:fixed;inset:0'>save</a><script>console.log('link')</script>\n")
         viewer.process.stdin.flush()
         viewer.wait_line(r"(address to load: )?console: link")
-        mark = viewer.line_count()
-        viewer.xdotool("mousemove", "--window", window, "100", "100", "click", "1")
-        _, started = viewer.wait_line(r"download (\d+): data:text/plain,hello", mark)
+        index, started = viewer.xdotool_then(r"download (\d+): data:text/plain,hello",
+                                             "mousemove", "--window", window, "100", "100",
+                                             "click", "1")
         saved = os.path.join(folder, "saved.txt")
-        viewer.wait_line(rf"download {started.group(1)} saved: {re.escape(saved)}", mark)
+        viewer.wait_line(rf"download {started.group(1)} saved: {re.escape(saved)}", index)
         paths.append(saved)
         with open(saved) as file:
             if file.read() != "hello":
@@ -489,9 +485,7 @@ def tiled(viewer_path, pages, display):
             raise Failure("text typed into the second page reached the first")
 
         # The window's new size is shared out again.
-        mark = viewer.line_count()
-        viewer.xdotool("windowsize", window, "800", "300")
-        viewer.wait_line(r"console: size first 400x300", mark)
+        viewer.xdotool_then(r"console: size first 400x300", "windowsize", window, "800", "300")
         viewer.quit()
     finally:
         viewer.kill()
